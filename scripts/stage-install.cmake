@@ -1,0 +1,15 @@
+# Copies the installation data into the staged tree kelvo/{bin,config,help,data,update}.
+foreach(d bin config help data update)
+  file(MAKE_DIRECTORY ${STAGE_DIR}/${d})
+endforeach()
+foreach(d bin config help data update)
+  if(EXISTS ${SOURCE_DIR}/install/${d})
+    file(COPY ${SOURCE_DIR}/install/${d}/ DESTINATION ${STAGE_DIR}/${d})
+  endif()
+endforeach()
+# What the form maker generated: config/<kind>/..., data/ samples.
+foreach(d config data)
+  if(EXISTS ${FORMS_OUT}/${d})
+    file(COPY ${FORMS_OUT}/${d}/ DESTINATION ${STAGE_DIR}/${d})
+  endif()
+endforeach()

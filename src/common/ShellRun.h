@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Starting programs and opening documents through the platform; never through
+// a shell command line.
+class ShellRun {
+public:
+    // Starts a program detached with an argument list and working folder.
+    // False when it could not be started (the shell's "32 or less").
+    static bool startProgram(const QString &program, const QStringList &arguments,
+                             const QString &workingFolder);
+    // Opens a document with the program the desktop associates with it.
+    // False when the file is missing or nothing could open it.
+    static bool openDocument(const QString &path);
+};

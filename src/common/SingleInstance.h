@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+// One running instance per program and per user: a lock file in the user's
+// runtime folder. A lock left by a crashed instance is taken over.
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString &name);
+    ~SingleInstance();
+    // True when this process now holds the lock; false when another live
+    // instance holds it.
+    bool tryAcquire();
+    void release();
+    QString lockPath() const;
+
+private:
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+};
