@@ -36,11 +36,31 @@ public:
         int result = 0;
     };
 
+    // With a responder installed nothing is shown: each call hands its Request
+    // to the responder and returns its Reply. For Modal, modal is the window
+    // (the responder may fill it in) and reply.result is returned; for the
+    // save dialog a bare returned name still gets defaultSuffix.
     using Responder = std::function<Reply(const Request &, QDialog *modal)>;
 
     // Installs a responder (tests); an empty function restores real dialogs.
     static void setResponder(Responder responder);
     static bool hasResponder();
+
+    // Called first by every program's main() so that tests can drive the real
+    // programs as processes. When the environment variable KELVO_DIALOG_RECORD
+    // names a file, no dialog is shown: every request is appended to that file
+    // at once as one line of UTF-8 JSON with the keys "kind" ("message",
+    // "question", "error", "openFile", "saveFile", "folder", "modal"), "title",
+    // "text", "buttons" ("ok", "okCancel", "yesNo"), "directory", "filter",
+    // "fileName", "defaultSuffix" and "dialogName". Each request is answered by
+    // the next unused line of the file named by KELVO_DIALOG_ANSWERS (read anew
+    // at every request, blank lines skipped): "ok", "cancel", "yes", "no",
+    // "path:<path>" (a file dialog's choice) or "result:<n>" (a modal window's
+    // result code; "ok"/"yes" give 1 and "cancel"/"no" give 0 there). Without
+    // an answer left the default applies: OK for messages, OK or 是 for
+    // questions, "" (cancelled) for file dialogs, 0 for modal windows.
+    // Without KELVO_DIALOG_RECORD nothing changes.
+    static void installFromEnvironment();
 
     // An OK-only message box.
     static void message(const QString &text, const QString &title = QStringLiteral("Velmarin"));

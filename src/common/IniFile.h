@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // An INI file with the semantics of the Windows profile functions:
 // sections and keys match without regard to case, file order is kept, every
@@ -35,6 +36,14 @@ public:
     // Every write already reached the disk; kept for the callers that flush.
     void updateFile() {}
 
+    struct Content;
+
 private:
+    std::shared_ptr<const Content> content() const;
+    std::shared_ptr<const Content> contentForWrite() const;
+    void store(const QByteArray &bytes);
+
     QString m_path;
+    // The file as last parsed; re-parsed whenever the bytes on disk differ.
+    mutable std::shared_ptr<const Content> m_cache;
 };

@@ -1,1 +1,322 @@
-// placeholder until implemented
+#include "PlatformLinux.h"
+
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char *const RegistrySection = "Software\\Tamrel\\Kelvo";
+const char *const DefaultRegistryFile = "/etc/xdg/Tamrel/Kelvo.conf";
+
+// How long a find or post waits for a busy window to answer; a window that
+// is listening but busy still counts as found.
+constexpr int BriefAnswerMs = 2000;
+constexpr int ConnectMs = 1000;
+// Longest socket path the system accepts (sun_path less its terminator).
+constexpr int MaxSocketPath = 100;
+const char *const EndpointObjectName = "kelvoWindowEndpoint";
+
+struct Exchange {
+    bool connected = false;   // the window's endpoint accepted us
+    bool answered = false;
+    bool peerGone = false;    // it hung up without an answer
+    QByteArray answer;
+};
+
+bool hasAnswer(QLocalSocket &socket)
+{
+    return socket.canReadLine();
+}
+
+void waitForAnswer(QLocalSocket &socket, int timeoutMs)
+{
+    if (!QCoreApplication::instance()) {
+        // No event loop to run: block on the socket itself.
+        while (!hasAnswer(socket) && socket.state() == QLocalSocket::ConnectedState) {
+            if (!socket.waitForReadyRead(timeoutMs < 0 ? -1 : timeoutMs))
+                break;
+        }
+        return;
+    }
+    // An event loop rather than a blocking wait, so that a window of this very
+    // process can answer, and this one keeps painting meanwhile; user input
+    // waits until the answer is in.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (hasAnswer(socket))
+            loop.quit();
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
+    if (timeoutMs >= 0) {
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+    }
+    if (!hasAnswer(socket) && socket.state() == QLocalSocket::ConnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Sends one request line to a window's endpoint and waits for the answer line.
+Exchange exchange(const QString &path, const QByteArray &request, int timeoutMs)
+{
+    Exchange result;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(ConnectMs))
+        return result;
+    result.connected = true;
+    socket.write(request + '\n');
+    if (!socket.waitForBytesWritten(ConnectMs) && socket.bytesToWrite() > 0) {
+        result.peerGone = socket.state() != QLocalSocket::ConnectedState;
+        return result;
+    }
+    waitForAnswer(socket, timeoutMs);
+    if (hasAnswer(socket)) {
+        result.answered = true;
+        result.answer = socket.readLine().trimmed();
+    } else {
+        result.peerGone = socket.state() != QLocalSocket::ConnectedState;
+    }
+    socket.abort();
+    return result;
+}
+
+// Sent as soon as written: the window may be about to end its process.
+void reply(QLocalSocket *socket, const QByteArray &text)
+{
+    socket->write(text + '\n');
+    socket->flush();
+}
+
+QString runtimeFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    return folder;
+}
+
+QString userTag()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+} // namespace
+
+PlatformLinux::PlatformLinux() = default;
+
+PlatformLinux::~PlatformLinux()
+{
+    const QList<QWidget *> windows = m_servers.keys();
+    for (QWidget *window : windows)
+        withdrawWindow(window);
+}
+
+QString PlatformLinux::registryFilePath()
+{
+    const QString path = qEnvironmentVariable("KELVO_REGISTRY_FILE");
+    return path.isEmpty() ? QString::fromLatin1(DefaultRegistryFile) : path;
+}
+
+void PlatformLinux::registerInstallation(const QString &rootPath, const QString &version)
+{
+    // The record is informative only: an ordinary user cannot write the
+    // system-wide file, and that must not trouble the start.
+    try {
+        const QString path = registryFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        IniFile record(path);
+        const QString section = QString::fromLatin1(RegistrySection);
+        record.writeString(section, QStringLiteral("SetupPath"), rootPath);
+        record.writeString(section, QStringLiteral("Version"), version);
+    } catch (...) {
+    }
+}
+
+bool PlatformLinux::isSimplifiedChineseLanguage(const QString &uiLanguage)
+{
+    if (uiLanguage.isEmpty())
+        return false;
+    // QLocale fills in the likely script: "zh" and "zh-SG" are Simplified,
+    // "zh-TW" and "zh-HK" Traditional.
+    const QLocale locale(uiLanguage);
+    return locale.language() == QLocale::Chinese
+        && locale.script() == QLocale::SimplifiedHanScript;
+}
+
+bool PlatformLinux::isSimplifiedChineseSystem()
+{
+    return isSimplifiedChineseLanguage(QLocale::system().uiLanguages().value(0));
+}
+
+QString PlatformLinux::endpointPath(const QString &className, const QString &title)
+{
+    const QByteArray identity = (className + QChar(0) + title).toUtf8();
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(32));
+    const QString path = QDir(runtimeFolder()).filePath(QStringLiteral("kelvo-wnd-") + hash);
+    if (QFile::encodeName(path).size() <= MaxSocketPath)
+        return path;
+    // A runtime folder too deep for a socket name: the shared temporary
+    // folder, told apart per user.
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("kelvo-wnd-%1-%2").arg(userTag(), hash));
+}
+
+void PlatformLinux::publishWindow(QWidget *window, const QString &className, const QString &title)
+{
+    if (!window)
+        return;
+    withdrawWindow(window);
+    QList<QPointer<QLocalServer>> endpoints;
+    // By class name and title, and by title alone for finders that name no class.
+    QStringList paths{endpointPath(className, title)};
+    if (!className.isEmpty())
+        paths << endpointPath(QString(), title);
+    for (const QString &path : std::as_const(paths)) {
+        if (QLocalServer *server = listen(path, window))
+            endpoints << server;
+    }
+    if (!endpoints.isEmpty())
+        m_servers.insert(window, endpoints);
+}
+
+QLocalServer *PlatformLinux::listen(const QString &path, QWidget *window)
+{
+    {
+        // A live window of the same identity keeps it; a socket file left by
+        // a crashed program is removed.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(ConnectMs)) {
+            probe.abort();
+            return nullptr;
+        }
+    }
+    QLocalServer::removeServer(path);
+
+    auto server = std::make_unique<QLocalServer>();
+    server->setObjectName(QString::fromLatin1(EndpointObjectName));
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        qWarning("Cannot publish a window identity at %s: %s", qPrintable(path),
+                 qPrintable(server->errorString()));
+        return nullptr;
+    }
+    // The window owns its endpoints: they disappear with the window.
+    server->setParent(window);
+    QLocalServer *published = server.release();
+    serve(published, window);
+    return published;
+}
+
+void PlatformLinux::withdrawWindow(QWidget *window)
+{
+    const QList<QPointer<QLocalServer>> endpoints = m_servers.take(window);
+    for (const QPointer<QLocalServer> &server : endpoints) {
+        if (server) {
+            server->close();
+            server->deleteLater();
+        }
+    }
+}
+
+void PlatformLinux::serve(QLocalServer *server, QWidget *window)
+{
+    const QPointer<QWidget> target(window);
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, target] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
+            // The connection outlives the endpoint while a close is answered.
+            socket->setParent(QCoreApplication::instance());
+            auto handle = [socket, target] {
+                while (socket->canReadLine())
+                    answer(socket, target, socket->readLine().trimmed());
+            };
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, handle);
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            handle();
+        }
+    });
+}
+
+void PlatformLinux::stopListening(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<QLocalServer *> endpoints = window->findChildren<QLocalServer *>(
+        QString::fromLatin1(EndpointObjectName), Qt::FindDirectChildrenOnly);
+    for (QLocalServer *server : endpoints)
+        server->close();
+}
+
+void PlatformLinux::answer(QLocalSocket *socket, const QPointer<QWidget> &target,
+                           const QByteArray &request)
+{
+    if (request == "PING") {
+        reply(socket, "OK");
+    } else if (request == "CLOSE") {
+        // Queued, so that the request returns to the event loop first; the
+        // window may ask its questions before it decides.
+        const QPointer<QLocalSocket> connection(socket);
+        QTimer::singleShot(0, socket, [connection, target] {
+            const bool closed = target ? target->close() : true;
+            // A closed window is no longer found, even while its process ends.
+            if (closed)
+                stopListening(target);
+            if (connection)
+                reply(connection, closed ? "CLOSED" : "REFUSED");
+        });
+    } else if (request == "POST") {
+        reply(socket, "OK");
+        QTimer::singleShot(0, target ? static_cast<QObject *>(target.data()) : socket,
+                           [target] {
+                               if (target && target->close())
+                                   stopListening(target);
+                           });
+    } else {
+        reply(socket, "UNKNOWN");
+    }
+}
+
+bool PlatformLinux::findWindow(const QString &className, const QString &title)
+{
+    const Exchange result = exchange(endpointPath(className, title), "PING", BriefAnswerMs);
+    if (result.answered)
+        return result.answer == "OK";
+    return result.connected && !result.peerGone;
+}
+
+bool PlatformLinux::sendClose(const QString &className, const QString &title)
+{
+    const Exchange result = exchange(endpointPath(className, title), "CLOSE", -1);
+    return result.answered && (result.answer == "CLOSED" || result.answer == "REFUSED");
+}
+
+bool PlatformLinux::postClose(const QString &className, const QString &title)
+{
+    const Exchange result = exchange(endpointPath(className, title), "POST", BriefAnswerMs);
+    if (result.answered)
+        return result.answer == "OK";
+    return result.connected && !result.peerGone;
+}

@@ -1,1 +1,185 @@
-// placeholder until implemented
+#include "PlatformWindows.h"
+
+#ifdef Q_OS_WIN
+
+#include <QSettings>
+#include <QWidget>
+
+#include <windows.h>
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+const wchar_t *const ClassProperty = L"KelvoWindowClass";
+
+std::wstring wide(const QString &text)
+{
+    return text.toStdWString();
+}
+
+QString windowText(HWND hwnd)
+{
+    const int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0)
+        return QString();
+    std::wstring buffer(size_t(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hwnd, buffer.data(), length + 1);
+    return QString::fromWCharArray(buffer.data(), copied);
+}
+
+QString windowClass(HWND hwnd)
+{
+    wchar_t buffer[256] = {};
+    const int copied = GetClassNameW(hwnd, buffer, int(std::size(buffer)));
+    return QString::fromWCharArray(buffer, copied > 0 ? copied : 0);
+}
+
+struct Search {
+    QString className;
+    QString title;
+    ATOM atom = 0;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data)
+{
+    auto *search = reinterpret_cast<Search *>(data);
+    if (windowText(hwnd) != search->title)
+        return TRUE;
+    const bool classMatches = search->className.isEmpty()
+        || windowClass(hwnd) == search->className
+        || (search->atom != 0
+            && reinterpret_cast<ULONG_PTR>(GetPropW(hwnd, ClassProperty)) == search->atom);
+    if (!classMatches)
+        return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// The top-level window of this identity, as FindWindow would give it, or one
+// of our programs' windows that publishes the class name.
+HWND locate(const QString &className, const QString &title)
+{
+    const std::wstring cls = wide(className);
+    const std::wstring text = wide(title);
+    if (HWND hwnd = FindWindowW(className.isEmpty() ? nullptr : cls.c_str(), text.c_str()))
+        return hwnd;
+    if (className.isEmpty())
+        return nullptr;
+    Search search;
+    search.className = className;
+    search.title = title;
+    search.atom = GlobalFindAtomW(cls.c_str());
+    if (search.atom == 0)
+        return nullptr;
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+PlatformWindows::PlatformWindows() = default;
+
+PlatformWindows::~PlatformWindows()
+{
+    const QList<QWidget *> windows = m_published.keys();
+    for (QWidget *window : windows)
+        withdrawWindow(window);
+}
+
+void PlatformWindows::registerInstallation(const QString &rootPath, const QString &version)
+{
+    // Writing HKLM needs rights the user may not have; that is ignored.
+    QSettings record(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tamrel\\Kelvo"),
+                     QSettings::NativeFormat);
+    record.setValue(QStringLiteral("SetupPath"), rootPath);
+    record.setValue(QStringLiteral("Version"), version);
+    record.sync();
+}
+
+bool PlatformWindows::isSimplifiedChineseSystem()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = RegQueryValueExW(key, L"SM_AccessoriesName", nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        RegCloseKey(key);
+        return false;
+    }
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        // A value that cannot be read as text: the benefit of the doubt.
+        RegCloseKey(key);
+        return true;
+    }
+    std::wstring buffer(size / sizeof(wchar_t) + 1, L'\0');
+    status = RegQueryValueExW(key, L"SM_AccessoriesName", nullptr, &type,
+                              reinterpret_cast<LPBYTE>(buffer.data()), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return true;
+    const QString value = QString::fromWCharArray(buffer.c_str());
+    return value == QStringLiteral("\u9644\u4ef6") /* 附件 */;
+}
+
+void PlatformWindows::publishWindow(QWidget *window, const QString &className, const QString &title)
+{
+    Q_UNUSED(title); // Windows finds a window by its own title text.
+    if (!window || className.isEmpty())
+        return;
+    withdrawWindow(window);
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const std::wstring cls = wide(className);
+    const ATOM atom = GlobalAddAtomW(cls.c_str());
+    if (atom == 0)
+        return;
+    if (!SetPropW(hwnd, ClassProperty, reinterpret_cast<HANDLE>(ULONG_PTR(atom)))) {
+        GlobalDeleteAtom(atom);
+        return;
+    }
+    Published entry;
+    entry.window = window;
+    entry.handle = reinterpret_cast<quintptr>(hwnd);
+    entry.atom = atom;
+    m_published.insert(window, entry);
+}
+
+void PlatformWindows::withdrawWindow(QWidget *window)
+{
+    const auto it = m_published.find(window);
+    if (it == m_published.end())
+        return;
+    const HWND hwnd = reinterpret_cast<HWND>(it->handle);
+    if (it->window && IsWindow(hwnd))
+        RemovePropW(hwnd, ClassProperty);
+    GlobalDeleteAtom(it->atom);
+    m_published.erase(it);
+}
+
+bool PlatformWindows::findWindow(const QString &className, const QString &title)
+{
+    return locate(className, title) != nullptr;
+}
+
+bool PlatformWindows::sendClose(const QString &className, const QString &title)
+{
+    const HWND hwnd = locate(className, title);
+    if (!hwnd)
+        return false;
+    // Returns once the window has handled it, questions and all.
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    return true;
+}
+
+bool PlatformWindows::postClose(const QString &className, const QString &title)
+{
+    const HWND hwnd = locate(className, title);
+    return hwnd && PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+#endif

@@ -1,1 +1,54 @@
-// placeholder until implemented
+#include "ShellRun.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// The file that would run: a path as given, or a bare name looked up in PATH.
+QString resolveProgram(const QString &program)
+{
+    if (program.isEmpty())
+        return QString();
+    if (!program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\')))
+        return QStandardPaths::findExecutable(program);
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable())
+        return QString();
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+bool ShellRun::startProgram(const QString &program, const QStringList &arguments,
+                            const QString &workingFolder)
+{
+    const QString executable = resolveProgram(program);
+    if (executable.isEmpty())
+        return false;
+    if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir())
+        return false;
+    return QProcess::startDetached(executable, arguments, workingFolder);
+}
+
+bool ShellRun::openDocument(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)))
+        return true;
+#ifdef Q_OS_WIN
+    return false;
+#else
+    // A platform plugin without desktop services (offscreen, minimal) or no
+    // GUI application at all: the desktop's opener is started directly.
+    return startProgram(QStringLiteral("xdg-open"), {absolute}, QString());
+#endif
+}

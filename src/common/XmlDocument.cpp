@@ -1,1 +1,333 @@
-// placeholder until implemented
+#include "XmlDocument.h"
+
+#include "AtomicFile.h"
+#include "KelvoError.h"
+
+#include <QFile>
+
+#include <libxml/encoding.h>
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <mutex>
+
+namespace {
+
+const xmlChar *xml(const QByteArray &utf8) { return reinterpret_cast<const xmlChar *>(utf8.constData()); }
+
+QString fromXml(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
+
+// Characters XML 1.0 cannot carry at all: libxml2 would write them as
+// references that no parser reads back, leaving a file that cannot be opened.
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out.append(text.at(i));
+            out.append(text.at(++i));
+            continue;
+        }
+        bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (allowed)
+            out.append(QChar(c));
+    }
+    return out;
+}
+
+// Collects the first error libxml2 reports on this thread while alive, so
+// nothing is printed and the caller can throw it; the handler in place
+// before is restored afterwards.
+class ErrorCapture {
+public:
+    ErrorCapture()
+        : m_oldHandler(xmlStructuredError), m_oldContext(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(this, &ErrorCapture::handle);
+    }
+    ~ErrorCapture() { xmlSetStructuredErrorFunc(m_oldContext, m_oldHandler); }
+    ErrorCapture(const ErrorCapture &) = delete;
+    ErrorCapture &operator=(const ErrorCapture &) = delete;
+
+    bool failed() const { return m_failed; }
+    // Conversion errors come without a position; the parser knows where it stopped.
+    void setLineIfUnknown(int line)
+    {
+        if (m_failed && m_line <= 0)
+            m_line = line;
+    }
+    QString message() const { return m_message; }
+    int line() const { return m_line; }
+
+private:
+    static void handle(void *self, xmlErrorPtr error)
+    {
+        auto *capture = static_cast<ErrorCapture *>(self);
+        if (!error || error->level < XML_ERR_ERROR || capture->m_failed)
+            return;
+        capture->m_failed = true;
+        capture->m_message = QString::fromUtf8(error->message ? error->message : "XML error").trimmed();
+        capture->m_line = error->line;
+    }
+
+    xmlStructuredErrorFunc m_oldHandler;
+    void *m_oldContext;
+    bool m_failed = false;
+    QString m_message;
+    int m_line = 0;
+};
+
+QString describe(const QString &name, const ErrorCapture &capture, const QString &fallback)
+{
+    QString message = capture.failed() ? capture.message() : fallback;
+    QString where = name.isEmpty() ? QStringLiteral("XML") : name;
+    if (capture.failed() && capture.line() > 0)
+        return QStringLiteral("%1, line %2: %3").arg(where).arg(capture.line()).arg(message);
+    return QStringLiteral("%1: %2").arg(where, message);
+}
+
+void checkName(const QString &name)
+{
+    QByteArray utf8 = name.toUtf8();
+    if (name.isEmpty() || xmlValidateName(xml(utf8), 0) != 0)
+        throw KelvoError(QStringLiteral("\"%1\" is not a valid element name").arg(name));
+}
+
+} // namespace
+
+void kelvoInitXml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        // "GB2312" as the Windows platform writes it: code page 936. Never
+        // call xmlCleanupParser(): it drops this alias.
+        xmlAddEncodingAlias("GBK", "GB2312");
+    });
+}
+
+// ---- XmlElement ----
+
+QString XmlElement::name() const
+{
+    return m_node ? fromXml(m_node->name) : QString();
+}
+
+XmlElement XmlElement::firstChild(const QString &name) const
+{
+    if (!m_node)
+        return XmlElement();
+    QByteArray utf8 = name.toUtf8();
+    for (xmlNode *c = m_node->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, xml(utf8)))
+            return XmlElement(c);
+    }
+    return XmlElement();
+}
+
+QList<XmlElement> XmlElement::children() const
+{
+    QList<XmlElement> out;
+    if (!m_node)
+        return out;
+    for (xmlNode *c = m_node->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE)
+            out.append(XmlElement(c));
+    }
+    return out;
+}
+
+bool XmlElement::hasChildElements() const
+{
+    if (!m_node)
+        return false;
+    for (xmlNode *c = m_node->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE)
+            return true;
+    }
+    return false;
+}
+
+XmlElement XmlElement::parent() const
+{
+    if (!m_node || !m_node->parent || m_node->parent->type != XML_ELEMENT_NODE)
+        return XmlElement();
+    return XmlElement(m_node->parent);
+}
+
+QString XmlElement::text() const
+{
+    if (!m_node)
+        return QString();
+    // Direct text and CDATA only: entity references stay unexpanded, so a
+    // crafted document cannot blow up on reading.
+    QByteArray utf8;
+    for (xmlNode *c = m_node->children; c; c = c->next) {
+        if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+            utf8 += reinterpret_cast<const char *>(c->content);
+    }
+    return QString::fromUtf8(utf8);
+}
+
+void XmlElement::setText(const QString &value)
+{
+    if (!m_node)
+        throw KelvoError(QStringLiteral("No element to hold the text"));
+    while (xmlNode *c = m_node->children) {
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);
+    }
+    QString safe = xmlSafe(value);
+    if (safe.isEmpty())
+        return;
+    QByteArray utf8 = safe.toUtf8();
+    xmlNode *t = xmlNewDocTextLen(m_node->doc, xml(utf8), int(utf8.size()));
+    if (!t || !xmlAddChild(m_node, t)) {
+        xmlFreeNode(t);
+        throw KelvoError(QStringLiteral("Out of memory"));
+    }
+}
+
+XmlElement XmlElement::appendChild(const QString &name)
+{
+    if (!m_node)
+        throw KelvoError(QStringLiteral("No element to append \"%1\" to").arg(name));
+    checkName(name);
+    QByteArray utf8 = name.toUtf8();
+    xmlNode *child = xmlNewDocNode(m_node->doc, nullptr, xml(utf8), nullptr);
+    if (!child || !xmlAddChild(m_node, child)) {
+        xmlFreeNode(child);
+        throw KelvoError(QStringLiteral("Out of memory"));
+    }
+    return XmlElement(child);
+}
+
+void XmlElement::remove()
+{
+    if (!m_node)
+        return;
+    xmlUnlinkNode(m_node);
+    xmlFreeNode(m_node);
+    m_node = nullptr;
+}
+
+bool XmlElement::hasAttribute(const QString &name) const
+{
+    if (!m_node)
+        return false;
+    QByteArray utf8 = name.toUtf8();
+    return xmlHasProp(m_node, xml(utf8)) != nullptr;
+}
+
+QString XmlElement::attribute(const QString &name) const
+{
+    if (!m_node)
+        return QString();
+    QByteArray utf8 = name.toUtf8();
+    xmlChar *v = xmlGetProp(m_node, xml(utf8));
+    QString out = fromXml(v);
+    xmlFree(v);
+    return out;
+}
+
+// ---- XmlDocument ----
+
+XmlDocument::XmlDocument() { kelvoInitXml(); }
+
+XmlDocument::~XmlDocument()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+XmlDocument::XmlDocument(XmlDocument &&o) noexcept : m_doc(o.m_doc) { o.m_doc = nullptr; }
+
+XmlDocument &XmlDocument::operator=(XmlDocument &&o) noexcept
+{
+    if (this != &o) {
+        if (m_doc)
+            xmlFreeDoc(m_doc);
+        m_doc = o.m_doc;
+        o.m_doc = nullptr;
+    }
+    return *this;
+}
+
+XmlDocument XmlDocument::load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    return parse(bytes, path);
+}
+
+XmlDocument XmlDocument::parse(const QByteArray &bytes, const QString &nameForErrors)
+{
+    kelvoInitXml();
+    ErrorCapture capture;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw KelvoError(QStringLiteral("Out of memory"));
+    // No network, no external DTD, entities left as references.
+    const int options = XML_PARSE_NONET;
+    QByteArray url = nameForErrors.toUtf8();
+    xmlDoc *doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()),
+                                    url.isEmpty() ? nullptr : url.constData(), nullptr, options);
+    bool wellFormed = ctxt->wellFormed;
+    capture.setLineIfUnknown(ctxt->input ? ctxt->input->line : 0);
+    xmlFreeParserCtxt(ctxt);
+    if (!doc || !wellFormed || capture.failed()) {
+        if (doc)
+            xmlFreeDoc(doc);
+        throw KelvoError(describe(nameForErrors, capture, QStringLiteral("not a well-formed XML document")));
+    }
+    return XmlDocument(doc);
+}
+
+XmlDocument XmlDocument::create(const QString &rootName)
+{
+    kelvoInitXml();
+    checkName(rootName);
+    xmlDoc *doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+    if (!doc)
+        throw KelvoError(QStringLiteral("Out of memory"));
+    XmlDocument result(doc);
+    QByteArray utf8 = rootName.toUtf8();
+    xmlNode *root = xmlNewDocNode(doc, nullptr, xml(utf8), nullptr);
+    if (!root)
+        throw KelvoError(QStringLiteral("Out of memory"));
+    xmlDocSetRootElement(doc, root);
+    return result;
+}
+
+XmlElement XmlDocument::root() const
+{
+    return XmlElement(m_doc ? xmlDocGetRootElement(m_doc) : nullptr);
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    if (!m_doc)
+        throw KelvoError(QStringLiteral("No XML document to write"));
+    ErrorCapture capture;
+    xmlChar *buf = nullptr;
+    int len = 0;
+    xmlDocDumpFormatMemoryEnc(m_doc, &buf, &len, "GB2312", 0);
+    if (!buf)
+        throw KelvoError(describe(QString(), capture, QStringLiteral("the document could not be written as GB2312")));
+    QByteArray out(reinterpret_cast<const char *>(buf), len);
+    xmlFree(buf);
+    return out;
+}
+
+void XmlDocument::save(const QString &path) const
+{
+    AtomicFile::write(path, toBytes());
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file's content all at once: written beside the target, synced
+// and renamed over it, so a crash or a full disk never leaves a truncated
+// file. Throws KelvoError with the system's text; the target is then as before.
+class AtomicFile {
+public:
+    static void write(const QString &path, const QByteArray &bytes);
+};

@@ -1,0 +1,56 @@
+#include "TestRegistry.h"
+
+#include "DateText.h"
+
+#include <QTest>
+#include <QTime>
+
+// main() runs this executable in the en_US locale: short format "M/d/yy",
+// long time format "h:mm:ss AP t".
+class TestDateText : public QObject {
+    Q_OBJECT
+private slots:
+    void formats();
+    void fromText_data();
+    void fromText();
+};
+
+void TestDateText::formats()
+{
+    QCOMPARE(DateText::shortDateFormat(), QStringLiteral("M/d/yyyy"));
+    QCOMPARE(DateText::toText(QDate(2024, 3, 5)), QStringLiteral("3/5/2024"));
+    QCOMPARE(DateText::toText(QDate(1999, 12, 31)), QStringLiteral("12/31/1999"));
+    QCOMPARE(DateText::toText(QDate()), QString());
+    QCOMPARE(DateText::longTimeText(QTime(13, 4, 5)), QStringLiteral("1:04:05 PM"));
+}
+
+void TestDateText::fromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("short format") << "3/5/2024" << QDate(2024, 3, 5);
+    QTest::newRow("short format, two digits") << "03/05/2024" << QDate(2024, 3, 5);
+    QTest::newRow("dashes") << "2024-3-5" << QDate(2024, 3, 5);
+    QTest::newRow("dashes, two digits") << "2024-03-05" << QDate(2024, 3, 5);
+    QTest::newRow("slashes") << "2024/12/31" << QDate(2024, 12, 31);
+    QTest::newRow("dots") << "2024.1.9" << QDate(2024, 1, 9);
+    QTest::newRow("chinese") << "2024年3月5日" << QDate(2024, 3, 5);
+    QTest::newRow("blanks around") << " 2024-3-5 " << QDate(2024, 3, 5);
+    QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("words") << "tomorrow" << QDate();
+    QTest::newRow("month 13") << "2024-13-1" << QDate();
+    QTest::newRow("30 February") << "2024-2-30" << QDate();
+    QTest::newRow("mixed separators") << "2024-3/5" << QDate();
+    QTest::newRow("trailing text") << "2024-3-5x" << QDate();
+}
+
+void TestDateText::fromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(DateText::fromText(text), date);
+}
+
+static TestRegistry::Add<TestDateText> registration;
+
+#include "TestDateText.moc"

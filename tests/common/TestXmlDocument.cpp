@@ -1,0 +1,272 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "KelvoError.h"
+#include "TextCodec.h"
+#include "XmlDocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <libxml/tree.h>
+
+using namespace TestSupport;
+
+namespace {
+const QByteArray kDeclaration("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n");
+
+QString loadError(const QString &path)
+{
+    try {
+        XmlDocument::load(path);
+    } catch (const KelvoError &e) {
+        return e.message();
+    }
+    return QString();
+}
+}
+
+class TestXmlDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void loadEncodings_data();
+    void loadEncodings();
+    void loadErrors_data();
+    void loadErrors();
+    void parseErrorsStayOffStderr();
+    void externalEntitiesNotLoaded();
+    void saveBytes();
+    void unencodableBecomesReference_data();
+    void unencodableBecomesReference();
+    void failedSaveKeepsTarget_data();
+    void failedSaveKeepsTarget();
+    void elementNames_data();
+    void elementNames();
+    void textAndChildren();
+    void removeElement();
+};
+
+void TestXmlDocument::loadEncodings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("GB2312 declared, GBK-only character") << "gb2312.xml";
+    QTest::newRow("UTF-8 declared") << "utf8.xml";
+    QTest::newRow("no declaration") << "undeclared.xml";
+}
+
+void TestXmlDocument::loadEncodings()
+{
+    QFETCH(QString, file);
+    XmlDocument doc = XmlDocument::load(fixture(file));
+    QCOMPARE(doc.root().name(), QStringLiteral("Session"));
+    XmlElement pic = doc.root().firstChild(QStringLiteral("AdvInfo")).firstChild(QStringLiteral("AdvPic"));
+    QCOMPARE(pic.text(), QStringLiteral("D:\\广告\\镕·图.jpg"));
+    QCOMPARE(pic.parent().name(), QStringLiteral("AdvInfo"));
+    QVERIFY(doc.root().parent().isNull());
+}
+
+void TestXmlDocument::loadErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("tag mismatch") << fixture(QStringLiteral("malformed.xml"))
+                                  << QStringList{fixture(QStringLiteral("malformed.xml")), "line 4", "AdvInfo"};
+    QTest::newRow("missing file") << fixture(QStringLiteral("absent.xml"))
+                                  << QStringList{fixture(QStringLiteral("absent.xml")), "No such file"};
+    QTest::newRow("a folder") << QStringLiteral(KELVO_FIXTURES) << QStringList{QStringLiteral(KELVO_FIXTURES)};
+}
+
+void TestXmlDocument::loadErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, mentions);
+    QString message = loadError(path);
+    QVERIFY(!message.isEmpty());
+    for (const QString &m : mentions)
+        QVERIFY2(message.contains(m), qPrintable(message));
+}
+
+void TestXmlDocument::parseErrorsStayOffStderr()
+{
+    StderrCapture capture;
+    QString message;
+    try {
+        XmlDocument::parse(QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<a>\xff\xff</b>"), QStringLiteral("mem.xml"));
+    } catch (const KelvoError &e) {
+        message = e.message();
+    }
+    QByteArray printed = capture.take();
+    QVERIFY2(message.startsWith(QStringLiteral("mem.xml, line 2: ")), qPrintable(message));
+    QCOMPARE(printed, QByteArray());
+}
+
+// Data files come from other people: an entity must never read a local file
+// or reach the network.
+void TestXmlDocument::externalEntitiesNotLoaded()
+{
+    StderrCapture capture;
+    XmlDocument doc = XmlDocument::load(fixture(QStringLiteral("entities.xml")));
+    capture.take();
+    QCOMPARE(doc.root().firstChild(QStringLiteral("A")).text(), QString());
+    QCOMPARE(doc.root().firstChild(QStringLiteral("B")).text(), QString());
+    QCOMPARE(doc.root().firstChild(QStringLiteral("C")).text(), QStringLiteral("x&y"));
+    QVERIFY(!doc.toBytes().contains("SECRET"));
+}
+
+void TestXmlDocument::saveBytes()
+{
+    XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
+    XmlElement info = doc.root().appendChild(QStringLiteral("AdvInfo"));
+    info.appendChild(QStringLiteral("AdvPic")).setText(QStringLiteral("镕·<&>\"'"));
+    info.appendChild(QStringLiteral("Empty"));
+    doc.root().appendChild(QStringLiteral("CheckDigit")).setText(QStringLiteral("12"));
+    QByteArray expected = kDeclaration + "<Session><AdvInfo><AdvPic>" + TextCodec::encode(QStringLiteral("镕·"))
+                          + "&lt;&amp;&gt;\"'</AdvPic><Empty/></AdvInfo><CheckDigit>12</CheckDigit></Session>\n";
+    QCOMPARE(doc.toBytes(), expected);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("a.dda"));
+    doc.save(path);
+    QCOMPARE(readBytes(path), expected);
+}
+
+void TestXmlDocument::unencodableBecomesReference_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("emoji") << QStringLiteral("a😀b") << QByteArray("a&#128512;b");
+    QTest::newRow("hangul beside chinese") << QStringLiteral("한镕") << QByteArray("&#54620;\xE9\x46");
+}
+
+void TestXmlDocument::unencodableBecomesReference()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
+    doc.root().appendChild(QStringLiteral("A")).setText(text);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("a.xml"));
+    doc.save(path);
+    QByteArray bytes = readBytes(path);
+    QVERIFY2(bytes.contains("<A>" + written + "</A>"), bytes.constData());
+    QCOMPARE(XmlDocument::load(path).root().firstChild(QStringLiteral("A")).text(), text);
+}
+
+void TestXmlDocument::failedSaveKeepsTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("missing folder") << "missing/a.dda" << false;
+    QTest::newRow("full disk over an existing file") << "a.dda" << true;
+}
+
+void TestXmlDocument::failedSaveKeepsTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, fullDisk);
+    QTemporaryDir dir;
+    QString path = dir.filePath(target);
+    const QByteArray before = kDeclaration + "<Session><A>old</A></Session>\n";
+    writeBytes(path, before);
+
+    XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
+    doc.root().appendChild(QStringLiteral("A")).setText(QString(5000, QLatin1Char('n')));
+    QString message;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullDisk)
+            limit = std::make_unique<FileSizeLimit>(1000);
+        try {
+            doc.save(path);
+        } catch (const KelvoError &e) {
+            message = e.message();
+        }
+    }
+    QVERIFY2(message.startsWith(path + QStringLiteral(": ")), qPrintable(message));
+    if (fullDisk) {
+        QCOMPARE(readBytes(path), before);
+        QCOMPARE(folderEntries(dir.path()), QStringList{"a.dda"});
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+}
+
+void TestXmlDocument::elementNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "AdvInfo" << true;
+    QTest::newRow("chinese") << "申请表" << true;
+    QTest::newRow("digits after letter") << "file1" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("leading digit") << "1file" << false;
+    QTest::newRow("blank inside") << "a b" << false;
+    QTest::newRow("brackets") << "file[]" << false;
+    QTest::newRow("markup") << "<x>" << false;
+}
+
+void TestXmlDocument::elementNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
+    if (valid) {
+        QCOMPARE(doc.root().appendChild(name).name(), name);
+        QCOMPARE(doc.root().firstChild(name).name(), name);
+        QCOMPARE(XmlDocument::create(name).root().name(), name);
+        return;
+    }
+    try {
+        doc.root().appendChild(name);
+        QFAIL("appendChild accepted an invalid name");
+    } catch (const KelvoError &e) {
+        QCOMPARE(e.message(), QStringLiteral("\"%1\" is not a valid element name").arg(name));
+    }
+    QVERIFY(!doc.root().hasChildElements());
+    QVERIFY_THROWS_EXCEPTION(KelvoError, XmlDocument::create(name));
+}
+
+void TestXmlDocument::textAndChildren()
+{
+    XmlDocument doc = XmlDocument::parse(
+        "<Session><A k=\"v&amp;w\">x<![CDATA[<y>]]>z<B>inner</B></A><C>  </C><C>second</C></Session>");
+    XmlElement a = doc.root().firstChild(QStringLiteral("A"));
+    QCOMPARE(a.text(), QStringLiteral("x<y>z"));
+    QVERIFY(a.hasChildElements());
+    QCOMPARE(a.attribute(QStringLiteral("k")), QStringLiteral("v&w"));
+    QVERIFY(a.hasAttribute(QStringLiteral("k")));
+    QVERIFY(!a.hasAttribute(QStringLiteral("missing")));
+    QCOMPARE(a.attribute(QStringLiteral("missing")), QString());
+    QCOMPARE(doc.root().firstChild(QStringLiteral("C")).text(), QStringLiteral("  "));
+    QCOMPARE(doc.root().children().size(), 3);
+
+    a.setText(QStringLiteral("new"));
+    QVERIFY(!a.hasChildElements());
+    QCOMPARE(a.text(), QStringLiteral("new"));
+    a.setText(QString());
+    QCOMPARE(a.node()->children, nullptr);
+
+    // Control characters XML cannot carry are left out, so the file reads back.
+    a.setText(QStringLiteral("a\x01" "b\tc\r\nd"));
+    XmlDocument again = XmlDocument::parse(doc.toBytes());
+    QCOMPARE(again.root().firstChild(QStringLiteral("A")).text(), QStringLiteral("ab\tc\r\nd"));
+}
+
+void TestXmlDocument::removeElement()
+{
+    XmlDocument doc = XmlDocument::parse("<Session><A/><B/><A>2</A></Session>");
+    XmlElement first = doc.root().firstChild(QStringLiteral("A"));
+    first.remove();
+    QVERIFY(first.isNull());
+    QCOMPARE(doc.root().firstChild(QStringLiteral("A")).text(), QStringLiteral("2"));
+    QCOMPARE(doc.toBytes(), kDeclaration + "<Session><B/><A>2</A></Session>\n");
+
+    XmlDocument moved = std::move(doc);
+    QCOMPARE(moved.root().name(), QStringLiteral("Session"));
+    QVERIFY(doc.root().isNull());
+}
+
+static TestRegistry::Add<TestXmlDocument> registration;
+
+#include "TestXmlDocument.moc"

@@ -1,0 +1,90 @@
+#include "TestRegistry.h"
+
+#include "ErrorGuard.h"
+
+#include <QTest>
+#include <stdexcept>
+
+class TestErrorGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void reportsWhatEscapes_data();
+    void reportsWhatEscapes();
+    void commandWithoutErrorShowsNothing();
+    void titleDefaultsToApplication();
+
+private:
+    QList<Dialogs::Request> m_shown;
+};
+
+void TestErrorGuard::init()
+{
+    m_shown.clear();
+    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {
+        m_shown.append(request);
+        return Dialogs::Reply();
+    });
+}
+
+void TestErrorGuard::cleanup()
+{
+    Dialogs::setResponder({});
+    ErrorGuard::setTitle(QString());
+}
+
+void TestErrorGuard::reportsWhatEscapes_data()
+{
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("system error") << 0 << QStringLiteral("无法读取 config.ini：权限不够");
+    QTest::newRow("standard exception") << 1 << QStringLiteral("stoi");
+    QTest::newRow("anything else") << 2 << QStringLiteral("Unknown error");
+}
+
+void TestErrorGuard::reportsWhatEscapes()
+{
+    QFETCH(int, thrown);
+    QFETCH(QString, text);
+    ErrorGuard::setTitle(QStringLiteral("广告审查申请表打印输出"));
+    bool after = false;
+    const bool ok = ErrorGuard::run([&] {
+        if (thrown == 0)
+            throw KelvoError(text);
+        if (thrown == 1)
+            throw std::invalid_argument("stoi");
+        throw 42;
+        after = true;
+    });
+    QVERIFY(!ok);
+    QVERIFY(!after);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].kind, Dialogs::Kind::Error);
+    QCOMPARE(m_shown[0].text, text);
+    QCOMPARE(m_shown[0].title, QStringLiteral("广告审查申请表打印输出"));
+}
+
+void TestErrorGuard::commandWithoutErrorShowsNothing()
+{
+    int runs = 0;
+    QVERIFY(ErrorGuard::run([&] { ++runs; }));
+    QCOMPARE(runs, 1);
+    QVERIFY(m_shown.isEmpty());
+}
+
+void TestErrorGuard::titleDefaultsToApplication()
+{
+    QCOMPARE(ErrorGuard::title(), QStringLiteral("KelvoTest"));
+    ErrorGuard::setTitle(QStringLiteral("Velmarin"));
+    QCOMPARE(ErrorGuard::title(), QStringLiteral("Velmarin"));
+    ErrorGuard::report(QStringLiteral("坏的数据"));
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].title, QStringLiteral("Velmarin"));
+    QCOMPARE(m_shown[0].text, QStringLiteral("坏的数据"));
+}
+
+static TestRegistry::Add<TestErrorGuard> registration;
+
+#include "TestErrorGuard.moc"
