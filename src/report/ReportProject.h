@@ -1,32 +1,99 @@
 #pragma once
+#include "ReportItem.h"
 #include <QMap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QList>
 #include <memory>
 
 class QPainter;
 
+// The report project "rave.rav": the printed pages of one form kind.
+//
+// File format. An XML document, written in GB2312 like every file of the
+// system (any encoding its declaration names is read). All numbers are
+// decimal; coordinates and sizes are in the view template's pixel space
+// (a page is 903 pixels high), x to the right and y down from the page's
+// top left corner, fractions allowed.
+//
+//   <report version="1" name="药品广告审查申请表">
+//     <page width="640" height="903">
+//       <line x1=".." y1=".." x2=".." y2=".." width="1" style="solid|dash|dot"/>
+//       <rect x=".." y=".." w=".." h=".." width="1" fill="#rrggbb"/>
+//       <text x=".." y=".." w=".." h=".." font="宋体" size="13" bold="1"
+//             align="left|center|right" valign="top|middle|bottom"
+//             wrap="1">静态文字</text>
+//       <field param="UnitName1" x=".." y=".." w=".." h=".." font="宋体" size="13"
+//              bold="0" align="left" valign="middle" wrap="1" minsize="7"/>
+//       <image param="AdvPic" x=".." y=".." w=".." h=".."/>
+//     </page>
+//     ...
+//   </report>
+//
+// - "report": the document element; "version" must be 1 when present,
+//   "name" is the report's title (free text). Its "page" children are the
+//   pages in print order; other children are ignored.
+// - "page": "width" and "height" (required, above 0). Its children are drawn
+//   in document order; unknown elements are ignored.
+// - "line": a straight line from (x1, y1) to (x2, y2); pen "width" (default
+//   1), "style" solid (default), dash or dot.
+// - "rect": a rectangle; "width" is the frame's pen (default 1, 0 for none),
+//   "fill" an optional colour "#rrggbb" painted under the frame.
+// - "text": static text, the element's text content; line breaks in it are
+//   kept. "font" (default 宋体), "size" the character height in pixels
+//   (default 13), "bold" 1 or 0 (default 0), "align" (default left),
+//   "valign" (default middle), "wrap" 1 or 0 (default 0: wraps only when a
+//   line does not fit the box).
+// - "field": text bound to a report parameter by its name "param" (required;
+//   matched exactly first, then without regard to case); a parameter that is
+//   not set prints nothing. Same font and alignment attributes as "text"; the
+//   text is fitted into the box: wrapped where "wrap" is 1 or a line is wider
+//   than the box, and shrunk step by step down to "minsize" (default 7, never
+//   above "size") while it is still too big; what still does not fit is cut
+//   at the box.
+// - "image": a picture file whose path the parameter "param" holds, scaled to
+//   fit the box with its aspect ratio kept and centred; a missing or
+//   unreadable file prints nothing.
+// - "text", "field" and "image" need x, y, w, h with w and h above 0.
+//
+// Static drawing is "line", "rect" and "text"; fields are "field" and
+// "image". The page pictures of the on-screen form are the static drawing
+// alone; the printed form is both, or the fields alone on pre-printed paper.
+
 // Report parameters: name -> text, as the print program sets them.
 using ReportParameters = QMap<QString, QString>;
 
-// A report project "rave.rav": the pages of a printed form in the view
-// template's pixel space, their static drawing, and text fields bound to
-// report parameter names.
 class ReportProject {
 public:
     ReportProject();
     ~ReportProject();
     ReportProject(ReportProject &&) noexcept;
     ReportProject &operator=(ReportProject &&) noexcept;
+    ReportProject(const ReportProject &);
+    ReportProject &operator=(const ReportProject &);
 
     // Throws KelvoError: a missing file names the file; a malformed one gives
-    // the parser's text.
+    // the parser's text; a file that breaks the format names the page and the
+    // element.
     static ReportProject load(const QString &path);
+    // Writes the project in the format above, GB2312. Throws KelvoError.
+    void save(const QString &path) const;
+
+    QString name() const;
+    void setName(const QString &name);
 
     int pageCount() const;
     // Size of a page in template pixels.
     QSize pageSize(int page) const;
+    // Appends a page of the given size; returns its index.
+    int addPage(const QSize &size);
+    void addItem(int page, const ReportItem &item);
+    const QList<ReportItem> &items(int page) const;
+    // Every parameter a field or image of any page names, in page order,
+    // each once.
+    QStringList parameterNames() const;
+
     // Paints one page with its fields filled from parameters. The painter's
     // coordinate system is the page's pixel space; scale it to the device
     // before calling. Text is drawn as text.

@@ -1,0 +1,34 @@
+// An empty main window that quits once it has been shown and painted.
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+
+class BareWindow : public QMainWindow {
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+        return QMainWindow::event(event);
+    }
+
+private:
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    BareWindow window;
+    window.setWindowTitle(QStringLiteral("Velmarin"));
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,382 @@
+#include "DataFile.h"
+
+#include "CertificateTitles.h"
+#include "ControlTag.h"
+#include "DateText.h"
+#include "Dialogs.h"
+#include "ElementPath.h"
+#include "KelvoError.h"
+#include "TDatePicker.h"
+#include "TFieldMap.h"
+#include "TFrameSelPic.h"
+#include "TMemo.h"
+#include "TRadioGroup.h"
+#include "TextCodec.h"
+#include "XmlDocument.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+int s_submitCopyDelay = 500;
+
+// The view's controls, once per operation: in creation order and by number.
+struct ControlIndex {
+    explicit ControlIndex(const QWidget *panel) : controls(viewControls(panel))
+    {
+        tags.reserve(controls.size());
+        for (QWidget *control : controls) {
+            const int tag = controlTag(control);
+            tags.append(tag);
+            byTag[tag].append(control);
+        }
+    }
+    QList<QWidget *> controls;
+    QList<int> tags;
+    QHash<int, QList<QWidget *>> byTag;
+};
+
+// One repaint for the whole view instead of one per control.
+class UpdatesPaused {
+public:
+    explicit UpdatesPaused(QWidget *panel) : m_panel(panel), m_enabled(panel->updatesEnabled())
+    {
+        m_panel->setUpdatesEnabled(false);
+    }
+    ~UpdatesPaused() { m_panel->setUpdatesEnabled(m_enabled); }
+    UpdatesPaused(const UpdatesPaused &) = delete;
+    UpdatesPaused &operator=(const UpdatesPaused &) = delete;
+
+private:
+    QWidget *m_panel;
+    bool m_enabled;
+};
+
+QString selectedListText(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+// What one control gives its field; nothing for an unchecked check box, which
+// leaves the value the earlier controls gave.
+std::optional<QString> contribution(const QWidget *control)
+{
+    if (auto *frame = qobject_cast<const TFrameSelPic *>(control))
+        return frame->picturePath();
+    if (auto *picker = qobject_cast<const TDatePicker *>(control))
+        return picker->valueText();
+    if (auto *memo = qobject_cast<const TMemo *>(control))
+        return memo->valueText();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return plain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    if (auto *box = qobject_cast<const QCheckBox *>(control)) {
+        if (box->isChecked())
+            return box->text();
+        return std::nullopt;
+    }
+    if (auto *list = qobject_cast<const QListWidget *>(control))
+        return selectedListText(list);
+    if (auto *group = qobject_cast<const TRadioGroup *>(control))
+        return group->selectedText();
+    return QString();
+}
+
+QString fieldValue(const QList<QWidget *> &controls)
+{
+    QString value;
+    for (const QWidget *control : controls) {
+        if (std::optional<QString> given = contribution(control))
+            value = *given;
+    }
+    return value;
+}
+
+void setComboValue(QComboBox *combo, const QString &value)
+{
+    const int index = combo->findText(value, Qt::MatchFixedString);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    } else if (combo->isEditable()) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(value);
+    } else if (value.isEmpty()) {
+        // A pick-only list cannot show a text of its own: it keeps its
+        // selection, unless the field is empty.
+        combo->setCurrentIndex(-1);
+    }
+}
+
+void setListValue(QListWidget *list, const QString &value)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == value) {
+            list->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+bool isCertificatePath(const QString &path)
+{
+    return path.toUpper().indexOf(QLatin1String("_FILE"), 1) >= 1;
+}
+
+bool isSubmissionCopy(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().toUpper() == QLatin1String("XML");
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The entry number a certificate path ends with: two digits, or one.
+int entryNumber(const QString &path)
+{
+    const int n = int(path.size());
+    if (n >= 2 && isAsciiDigit(path.at(n - 2)) && isAsciiDigit(path.at(n - 1)))
+        return path.right(2).toInt();
+    if (n >= 1 && isAsciiDigit(path.at(n - 1)))
+        return path.at(n - 1).digitValue();
+    return 0;
+}
+
+int indexIgnoringCase(const QStringList &list, const QString &text)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString saveStamp()
+{
+    return QString::fromLatin1(TextCodec::encode(SaveStampText()).toBase64());
+}
+
+// Waits while the window goes on painting; the user's input waits too, so no
+// second command can start in the middle.
+void waitResponsively(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void rebuildDocInfo(const QString &copy)
+{
+    XmlDocument document = XmlDocument::load(copy);
+    XmlElement root = document.root();
+    XmlElement docInfo = root.firstChild(QStringLiteral("DocInfo"));
+    QStringList titles;
+    if (!docInfo.isNull()) {
+        for (const XmlElement &entry : docInfo.children()) {
+            const QString text = entry.text();
+            if (!isBlank(text))
+                titles.append(text);
+        }
+        docInfo.remove();
+    }
+    XmlElement rows = root.appendChild(QStringLiteral("DocInfo"));
+    for (int i = 0; i < titles.size(); ++i) {
+        rows.appendChild(QStringLiteral("Row")).setText(QString::number(i + 1));
+        rows.appendChild(QStringLiteral("CertificateTitle")).setText(titles.at(i));
+    }
+    document.save(copy);
+}
+
+} // namespace
+
+QString SaveStampText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString digits;
+    for (int i = 0; i < 6; ++i)
+        digits += QChar(QLatin1Char('0').unicode() + QRandomGenerator::global()->bounded(9));
+    return DateText::toText(now.date()) + QLatin1Char(' ') + DateText::longTimeText(now.time())
+        + QStringLiteral(" [") + digits + QLatin1Char(']');
+}
+
+void setSubmitCopyDelay(int milliseconds)
+{
+    s_submitCopyDelay = milliseconds;
+}
+
+void WriteDataFile(const QString &iniPath, const QString &fileName, QWidget *panel)
+{
+    XmlDocument document = XmlDocument::create(QStringLiteral("Session"));
+    XmlElement root = document.root();
+    TFieldMap map(iniPath);
+    const ControlIndex index(panel);
+    QHash<int, QString> values;
+    for (int i = 0; i < index.controls.size(); ++i) {
+        const int tag = index.tags.at(i);
+        if (tag <= 100)
+            continue;
+        const QStringList &steps = map.steps(tag);
+        if (steps.isEmpty())
+            continue;
+        auto value = values.constFind(tag);
+        if (value == values.constEnd())
+            value = values.insert(tag, fieldValue(index.byTag.value(tag)));
+        ElementPath::SetNodeText(root, steps, *value);
+    }
+    root.appendChild(QStringLiteral("CheckDigit")).setText(saveStamp());
+    document.save(fileName);
+}
+
+void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *panel)
+{
+    const XmlDocument document = XmlDocument::load(fileName);
+    const XmlElement root = document.root();
+    TFieldMap map(iniPath);
+    const bool copy = isSubmissionCopy(fileName);
+    const XmlElement docInfo = root.firstChild(QStringLiteral("DocInfo"));
+    const ControlIndex index(panel);
+
+    struct Pending {
+        QWidget *control;
+        QString value;
+    };
+    QList<Pending> pending;
+    pending.reserve(index.controls.size());
+    const QStringList assignedBefore = AssignedTitles;
+    const int countBefore = TitleCount;
+    try {
+        for (int i = 0; i < index.controls.size(); ++i) {
+            const int tag = index.tags.at(i);
+            if (tag <= 100)
+                continue;
+            const QStringList &steps = map.steps(tag);
+            if (steps.isEmpty())
+                continue;
+            QString value = ElementPath::GetNodeText(root, steps);
+            if (value.isEmpty() && copy) {
+                const QString path = map.path(tag);
+                if (isCertificatePath(path))
+                    value = FindCertificateTitle(docInfo, path);
+            }
+            pending.append({index.controls.at(i), value});
+        }
+    } catch (...) {
+        AssignedTitles = assignedBefore;
+        TitleCount = countBefore;
+        throw;
+    }
+    const UpdatesPaused paused(panel);
+    for (const Pending &p : pending)
+        SetControlValue(p.control, p.value);
+}
+
+QString GetControlValue(QWidget *panel, int tag)
+{
+    QList<QWidget *> carriers;
+    for (QWidget *control : viewControls(panel)) {
+        if (controlTag(control) == tag)
+            carriers.append(control);
+    }
+    return fieldValue(carriers);
+}
+
+void SetControlValue(QWidget *control, const QString &value)
+{
+    if (auto *frame = qobject_cast<TFrameSelPic *>(control))
+        frame->setPicturePath(value);
+    else if (auto *picker = qobject_cast<TDatePicker *>(control))
+        picker->setValueText(value);
+    else if (auto *memo = qobject_cast<TMemo *>(control))
+        memo->setValueText(value);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(value);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        setComboValue(combo, value);
+    else if (auto *box = qobject_cast<QCheckBox *>(control)) {
+        if (value == box->text())
+            box->setChecked(true);
+    } else if (auto *list = qobject_cast<QListWidget *>(control))
+        setListValue(list, value);
+    else if (auto *group = qobject_cast<TRadioGroup *>(control)) {
+        const int index = int(group->items().indexOf(value));
+        if (index >= 0)
+            group->setItemIndex(index);
+    }
+}
+
+QString FindCertificateTitle(const XmlElement &docInfo, const QString &path)
+{
+    if (docInfo.isNull())
+        return QString();
+    const int n = entryNumber(path);
+    const QList<XmlElement> children = docInfo.children();
+    for (int i = 1; i < children.size(); i += 2) {
+        const QString title = children.at(i).text();
+        const int predefined = indexIgnoringCase(PredefinedTitles, title);
+        if (predefined >= 0) {
+            if (predefined + 1 == n)
+                return title;
+            continue;
+        }
+        if (TitleCount < n && indexIgnoringCase(AssignedTitles, title) < 0) {
+            AssignedTitles.append(title);
+            ++TitleCount;
+            return title;
+        }
+    }
+    return QString();
+}
+
+QString GetPictureFile(const QString &dataFile)
+{
+    if (!QFileInfo::exists(dataFile)) {
+        Dialogs::message(dataFile + QStringLiteral("\r\n文件不存在！"));
+        return QString();
+    }
+    const XmlDocument document = XmlDocument::load(dataFile);
+    try {
+        return ElementPath::GetNodeText(
+            document.root(), {QStringLiteral("Session"), QStringLiteral("AdvInfo"), QStringLiteral("AdvPic")});
+    } catch (const KelvoError &) {
+        return QString();
+    }
+}
+
+QString MakeSubmitCopy(const QString &dataFile)
+{
+    const QString copy = dataFile + QStringLiteral(".xml");
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        return QString();
+    if (!QFile::copy(dataFile, copy))
+        return QString();
+    waitResponsively(s_submitCopyDelay);
+    try {
+        rebuildDocInfo(copy);
+    } catch (const KelvoError &) {
+        Dialogs::message(QStringLiteral("文件数据不合法，请检查输入数据是否正确！"));
+        QFile::remove(copy);
+        return QString();
+    }
+    return copy;
+}

@@ -1,0 +1,143 @@
+#include "LoadView.h"
+
+#include "CertificateTitles.h"
+#include "KelvoError.h"
+#include "TCreateView.h"
+#include "TViewStruct.h"
+#include "XmlDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+QString describe(const XmlElement &element)
+{
+    const QString name = element.attribute(QStringLiteral("name"));
+    QString text = QStringLiteral("<%1>").arg(element.name());
+    if (!name.isEmpty())
+        text += QStringLiteral(" (name \"%1\")").arg(name);
+    return text;
+}
+
+// Decimal digits with an optional sign, within 32 bits; nothing else.
+bool parseInteger(const QString &text, qint32 &value)
+{
+    if (text.isEmpty())
+        return false;
+    int start = (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')) ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        return false;
+    value = qint32(number);
+    return true;
+}
+
+qint32 integerAttribute(const XmlElement &element, const QString &attribute)
+{
+    if (!element.hasAttribute(attribute))
+        throw KelvoError(QStringLiteral("Element %1 has no attribute \"%2\"")
+                             .arg(describe(element), attribute));
+    const QString text = element.attribute(attribute);
+    qint32 value = 0;
+    if (!parseInteger(text, value))
+        throw KelvoError(QStringLiteral("\"%1\" is not a valid integer value for attribute \"%2\" of element %3")
+                             .arg(text, attribute, describe(element)));
+    return value;
+}
+
+bool isListKind(const QString &type)
+{
+    return type == QLatin1String("listbox") || type == QLatin1String("combobox")
+        || type == QLatin1String("radiogroup");
+}
+
+// The item list named by "items", from the "data" of the template's root,
+// three levels above the control (its page, "view", the root).
+QStringList itemList(const XmlElement &element, const QString &listName)
+{
+    XmlElement root = element.parent();
+    for (int level = 1; level < 3 && !root.isNull(); ++level)
+        root = root.parent();
+    if (root.isNull())
+        throw KelvoError(QStringLiteral("List control %1 names the item list \"%2\" but lies on no page")
+                             .arg(describe(element), listName));
+    QStringList items;
+    const XmlElement data = root.firstChild(QStringLiteral("data"));
+    if (data.isNull())
+        return items;
+    for (const XmlElement &list : data.children()) {
+        if (list.attribute(QStringLiteral("type")) != listName)
+            continue;
+        for (const XmlElement &item : list.children())
+            items.append(item.text());
+        break;
+    }
+    return items;
+}
+
+void readControls(const XmlElement &view, TCreateView &builder)
+{
+    for (const XmlElement &element : view.children()) {
+        TViewStruct record;
+        ReadViewStruct(element, record);
+        builder.AddView(record);
+        for (const XmlElement &child : element.children()) {
+            TViewStruct field;
+            ReadViewStruct(child, field);
+            builder.AddView(field);
+        }
+    }
+}
+
+} // namespace
+
+void ReadViewStruct(const XmlElement &element, TViewStruct &record)
+{
+    record = TViewStruct();
+    record.Type = element.attribute(QStringLiteral("type"));
+    record.Name = element.attribute(QStringLiteral("name"));
+    record.Tag = integerAttribute(element, QStringLiteral("tag"));
+    record.Left = integerAttribute(element, QStringLiteral("left"));
+    record.Top = integerAttribute(element, QStringLiteral("top"));
+    record.Width = integerAttribute(element, QStringLiteral("width"));
+    record.Height = integerAttribute(element, QStringLiteral("height"));
+
+    const QString defaultValue = element.attribute(QStringLiteral("defaultvalue"));
+    if (record.Name.toUpper().contains(QLatin1String("CB_OWNER_UR")) && !isBlank(defaultValue))
+        PredefinedTitles.append(defaultValue);
+    TitleCount = int(PredefinedTitles.size());
+
+    if (record.Type == QLatin1String("page"))
+        record.Bg = element.attribute(QStringLiteral("bg"));
+    else
+        record.DefaultValue = defaultValue;
+    if (record.Type == QLatin1String("edit") || record.Type == QLatin1String("combobox"))
+        record.Check = element.attribute(QStringLiteral("check"));
+    if (isListKind(record.Type)) {
+        record.ItemIndex = integerAttribute(element, QStringLiteral("itemindex"));
+        const QString listName = element.attribute(QStringLiteral("items"));
+        if (!listName.isEmpty())
+            record.Items = itemList(element, listName);
+    }
+}
+
+void LoadView(const QString &templatePath, QWidget *panel)
+{
+    const XmlDocument document = XmlDocument::load(templatePath);
+    TCreateView builder(panel);
+    builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
+    const XmlElement view = document.root().firstChild(QStringLiteral("view"));
+    if (!view.isNull())
+        readControls(view, builder);
+    builder.Build();
+}

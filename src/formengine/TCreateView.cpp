@@ -1,0 +1,400 @@
+#include "TCreateView.h"
+
+#include "CertificateTitles.h"
+#include "ControlTag.h"
+#include "DateText.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "KelvoError.h"
+#include "TControlEvents.h"
+#include "TDatePicker.h"
+#include "TFrameSelPic.h"
+#include "TGbkValidator.h"
+#include "TMemo.h"
+#include "TRadioGroup.h"
+#include "TViewHost.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QRadioButton>
+
+namespace {
+
+bool s_rejecting = false;
+
+bool isIdentifier(const QString &name)
+{
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+// Kinds whose change marks the document modified.
+bool marksModified(QWidget *sender)
+{
+    return qobject_cast<QLineEdit *>(sender) || qobject_cast<QPlainTextEdit *>(sender)
+        || qobject_cast<QCheckBox *>(sender) || qobject_cast<TRadioGroup *>(sender)
+        || qobject_cast<QComboBox *>(sender) || qobject_cast<TDatePicker *>(sender)
+        || qobject_cast<QListWidget *>(sender);
+}
+
+TViewHost *openDocumentHost()
+{
+    TViewHost *host = TViewHost::instance();
+    return host && host->documentCount() > 0 ? host : nullptr;
+}
+
+// Handlers run from signals, where no error may escape into Qt.
+template <typename Handler>
+auto guarded(QWidget *sender, Handler handler)
+{
+    return [sender, handler] { ErrorGuard::run([&] { handler(sender); }); };
+}
+
+bool validIndex(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+
+struct RejectingScope {
+    RejectingScope() { s_rejecting = true; }
+    ~RejectingScope() { s_rejecting = false; }
+};
+
+} // namespace
+
+TCreateView::TCreateView(QWidget *panel) : m_owner(panel), m_parent(panel)
+{
+    PredefinedTitles = QStringList();
+    AssignedTitles = QStringList();
+    // A view without certificate boxes must not inherit the previous view's count.
+    TitleCount = 0;
+}
+
+void TCreateView::AddView(const TViewStruct &record)
+{
+    m_views.append(record);
+    ++m_count;
+}
+
+void TCreateView::Build()
+{
+    const bool wasHidden = m_parent->isHidden();
+    const QSize oldSize = m_parent->size();
+    m_ownsEvents = !m_parent->findChild<TControlEvents *>(QString(), Qt::FindDirectChildrenOnly);
+    m_events = TControlEvents::forPanel(m_parent);
+    m_parent->hide();
+    try {
+        CreateViews();
+    } catch (...) {
+        rollBack();
+        m_parent->resize(oldSize);
+        m_parent->setVisible(!wasHidden);
+        throw;
+    }
+    if (m_right > 0 || m_bottom > 0)
+        m_parent->resize(m_right, m_bottom);
+    m_parent->show();
+}
+
+void TCreateView::rollBack()
+{
+    for (const QPointer<QWidget> &control : m_created)
+        delete control.data();
+    m_created.clear();
+    if (m_ownsEvents)
+        delete m_events;
+    m_events = nullptr;
+}
+
+void TCreateView::CreateViews()
+{
+    for (const TViewStruct &record : m_views) {
+        const QString &type = record.Type;
+        if (type == QLatin1String("page"))
+            CreatePage(record);
+        else if (type == QLatin1String("edit"))
+            CreateEdit(record);
+        else if (type == QLatin1String("memo"))
+            CreateMemo(record);
+        else if (type == QLatin1String("checkbox"))
+            CreateCheckBox(record);
+        else if (type == QLatin1String("listbox"))
+            CreateListBox(record);
+        else if (type == QLatin1String("radiogroup"))
+            CreateRadioGroup(record);
+        else if (type == QLatin1String("combobox"))
+            CreateComboBox(record);
+        else if (type == QLatin1String("selpic"))
+            CreateSelPic(record);
+        else if (type == QLatin1String("datetimepicker"))
+            CreateDateTimePicker(record);
+        else if (type == QLatin1String("label"))
+            CreateLabel(record);
+    }
+}
+
+QFont TCreateView::viewFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("宋体"));
+        f.setPixelSize(13);
+        return f;
+    }();
+    return font;
+}
+
+QString TCreateView::pictureFile(const QString &folder, const QString &bg)
+{
+    return QFileInfo(bg).fileName() == bg ? folder + bg : bg;
+}
+
+// Names are checked before the control exists, so a bad one leaves nothing behind.
+void TCreateView::claimName(const TViewStruct &record)
+{
+    if (record.Name.isEmpty())
+        return;
+    if (!isIdentifier(record.Name))
+        throw KelvoError(QStringLiteral("\"%1\" is not a valid control name: a name is made of "
+                                        "letters, digits and \"_\" and does not begin with a digit")
+                             .arg(record.Name));
+    const QString key = record.Name.toLower();
+    if (m_names.contains(key))
+        throw KelvoError(QStringLiteral("A control named \"%1\" already exists in this view").arg(record.Name));
+    m_names.insert(key);
+}
+
+void TCreateView::place(QWidget *control, const TViewStruct &record)
+{
+    m_created.append(control);
+    control->setObjectName(record.Name);
+    setControlTag(control, record.Tag);
+    // Controls inherit the document window's font; set it only where it differs.
+    if (control->font() != viewFont())
+        control->setFont(viewFont());
+    control->setGeometry(record.Left, record.Top, record.Width, record.Height);
+    m_right = qMax(m_right, record.Left + record.Width);
+    m_bottom = qMax(m_bottom, record.Top + record.Height);
+}
+
+void TCreateView::watchEnter(QWidget *control)
+{
+    m_events->watchEnter(control);
+}
+
+void TCreateView::CreatePage(const TViewStruct &record)
+{
+    claimName(record);
+    auto *page = new QLabel(m_parent);
+    place(page, record);
+    page->setScaledContents(true);
+    if (!record.Bg.isEmpty()) {
+        const QString file = pictureFile(m_folder, record.Bg);
+        if (QFileInfo(file).isFile())
+            page->setPixmap(QPixmap(file));
+    }
+    m_events->watchPageClick(page);
+    m_parent->resize(m_parent->width(), record.Top + record.Height);
+}
+
+void TCreateView::CreateEdit(const TViewStruct &record)
+{
+    claimName(record);
+    auto *edit = new QLineEdit(m_parent);
+    place(edit, record);
+    edit->setText(record.DefaultValue);
+    edit->setValidator(new TGbkValidator(edit, kEditMaxBytes));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(edit, &TCreateView::ControlChange));
+    watchEnter(edit);
+    m_events->watchExitRule(edit, TInputRule::fromCheck(record.Check));
+}
+
+void TCreateView::CreateMemo(const TViewStruct &record)
+{
+    claimName(record);
+    auto *memo = new TMemo(m_parent);
+    place(memo, record);
+    memo->setValueText(record.DefaultValue);
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, guarded(memo, &TCreateView::ControlChange));
+    watchEnter(memo);
+}
+
+void TCreateView::CreateCheckBox(const TViewStruct &record)
+{
+    claimName(record);
+    auto *box = new QCheckBox(record.DefaultValue, m_parent);
+    place(box, record);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    box->setPalette(palette);
+    QObject::connect(box, &QCheckBox::toggled, box, guarded(box, &TCreateView::ControlChange));
+    watchEnter(box);
+}
+
+void TCreateView::CreateListBox(const TViewStruct &record)
+{
+    claimName(record);
+    auto *list = new QListWidget(m_parent);
+    place(list, record);
+    list->addItems(record.Items);
+    if (validIndex(record.ItemIndex, list->count()))
+        list->setCurrentRow(record.ItemIndex);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                     guarded(list, &TCreateView::ControlChange));
+    watchEnter(list);
+}
+
+void TCreateView::CreateRadioGroup(const TViewStruct &record)
+{
+    claimName(record);
+    auto *group = new TRadioGroup(record.Items, m_parent);
+    place(group, record);
+    group->setItemIndex(record.ItemIndex);
+    QObject::connect(group, &TRadioGroup::clicked, group, guarded(group, &TCreateView::ControlChange));
+    watchEnter(group);
+    for (QRadioButton *button : group->buttons())
+        watchEnter(button);
+}
+
+void TCreateView::CreateComboBox(const TViewStruct &record)
+{
+    claimName(record);
+    auto *combo = new QComboBox(m_parent);
+    place(combo, record);
+    const bool editable = record.Check != QLatin1String("false");
+    if (editable) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->setValidator(new TGbkValidator(combo->lineEdit(), -1));
+    }
+    combo->addItems(record.Items);
+    combo->setCurrentIndex(validIndex(record.ItemIndex, combo->count()) ? record.ItemIndex : -1);
+    QObject::connect(combo, &QComboBox::activated, combo, guarded(combo, &TCreateView::ControlChange));
+    watchEnter(combo);
+    if (editable) {
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         guarded(combo, &TCreateView::ControlChange));
+        watchEnter(combo->lineEdit());
+    }
+}
+
+void TCreateView::CreateSelPic(const TViewStruct &record)
+{
+    claimName(record);
+    auto *frame = new TFrameSelPic(m_parent);
+    place(frame, record);
+    QLineEdit *path = frame->LEPicPath;
+    QObject::connect(path, &QLineEdit::textChanged, path, guarded(path, &TCreateView::ControlChange));
+    watchEnter(path);
+}
+
+void TCreateView::CreateDateTimePicker(const TViewStruct &record)
+{
+    QDate date = QDate::currentDate();
+    if (!record.DefaultValue.isEmpty()) {
+        date = DateText::fromText(record.DefaultValue);
+        if (!date.isValid())
+            throw KelvoError(QStringLiteral("\"%1\" is not a valid date (control \"%2\")")
+                                 .arg(record.DefaultValue, record.Name));
+    }
+    claimName(record);
+    auto *picker = new TDatePicker(m_parent);
+    place(picker, record);
+    picker->setPickedDate(date);
+    QObject::connect(picker, &QDateEdit::dateChanged, picker, guarded(picker, &TCreateView::ControlChange));
+    watchEnter(picker);
+}
+
+void TCreateView::CreateLabel(const TViewStruct &record)
+{
+    claimName(record);
+    auto *label = new QLabel(record.DefaultValue, m_parent);
+    place(label, record);
+}
+
+void TCreateView::ControlChange(QWidget *sender)
+{
+    TViewHost *host = openDocumentHost();
+    if (!host || !marksModified(sender))
+        return;
+    host->setActiveModified(true);
+    host->setActivePageKeys(false);
+    host->enableSaveAction(true);
+    const QString caption = host->activeCaption();
+    if (caption.contains(QLatin1Char('*')))
+        return;
+    host->setActiveCaption(caption + QLatin1Char('*'));
+    host->setActiveTabCaption(host->activeTabCaption() + QLatin1Char('*'));
+}
+
+void TCreateView::ControlEnter(QWidget *)
+{
+    if (TViewHost *host = openDocumentHost())
+        host->setActivePageKeys(false);
+}
+
+void TCreateView::PageClick(QWidget *)
+{
+    if (TViewHost *host = openDocumentHost())
+        host->setActivePageKeys(true);
+}
+
+void TCreateView::EmailExit(QWidget *sender)
+{
+    runExitRule(sender, TInputRule::Email);
+}
+
+void TCreateView::PhoneExit(QWidget *sender)
+{
+    runExitRule(sender, TInputRule::Phone);
+}
+
+void TCreateView::ZipCodeExit(QWidget *sender)
+{
+    runExitRule(sender, TInputRule::ZipCode);
+}
+
+void TCreateView::DigitExit(QWidget *sender)
+{
+    runExitRule(sender, TInputRule::Digit);
+}
+
+void TCreateView::runExitRule(QWidget *sender, TInputRule::Kind kind)
+{
+    auto *edit = qobject_cast<QLineEdit *>(sender);
+    if (!edit)
+        return;
+    TViewHost *host = TViewHost::instance();
+    if (host)
+        host->setInputValid(true);
+    const TInputRule::Verdict verdict = TInputRule::check(kind, edit->text(), controlTag(edit));
+    if (verdict.accepted)
+        return;
+    if (host)
+        host->setInputValid(false);
+    const QPointer<QLineEdit> alive(edit);
+    RejectingScope rejecting;
+    Dialogs::message(verdict.message);
+    if (!alive)
+        return;
+    if (verdict.emptyEdit)
+        edit->clear();
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+bool TCreateView::ruleRejecting()
+{
+    return s_rejecting;
+}

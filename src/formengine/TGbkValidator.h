@@ -1,0 +1,25 @@
+#pragma once
+#include <QValidator>
+
+class QLineEdit;
+
+// Keeps what the user types into a line edit storable as GB2312 text and, when
+// a limit is set, within that many code page 936 bytes. Text the program sets
+// is never cut; the user may still shorten an over-long text.
+class TGbkValidator : public QValidator {
+    Q_OBJECT
+public:
+    // maxBytes < 0: no length limit.
+    TGbkValidator(QLineEdit *edit, int maxBytes);
+
+    State validate(QString &input, int &pos) const override;
+    int maxBytes() const { return m_maxBytes; }
+
+    // The characters of text that code page 936 can hold, in order.
+    static QString storablePart(const QString &text);
+
+private:
+    QLineEdit *m_edit;
+    int m_maxBytes;
+    int m_lastBytes = 0;
+};

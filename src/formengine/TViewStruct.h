@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// One control element of a view template, in template order.
+struct TViewStruct {
+    QString Type;
+    QString Name;
+    qint32 Tag = 0;
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
+    QString Bg;            // page picture (pages only)
+    QString DefaultValue;  // every kind but pages
+    QString Check;         // edits and combo boxes
+    qint32 ItemIndex = 0;  // list kinds
+    QStringList Items;     // list kinds; the created control gets a copy
+};

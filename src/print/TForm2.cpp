@@ -1,0 +1,45 @@
+#include "TForm2.h"
+#include "ErrorGuard.h"
+#include "IniFile.h"
+#include "TMyPrint.h"
+#include <QDir>
+#include <QLabel>
+
+TForm2::TForm2(const QString &workingFolder, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("广告审查申请表打印输出"));
+    setFixedSize(231, 41);
+    Label1 = new QLabel(QStringLiteral("打印系统正在运行！"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, 0, 231, 41);
+    Label1->setAlignment(Qt::AlignCenter);
+    FormCreate(workingFolder);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate(const QString &workingFolder)
+{
+    m_finished = ErrorGuard::run([this, &workingFolder] {
+        readHandOff(workingFolder);
+        MyPrint = std::make_unique<TMyPrint>(this);
+        if (!DrugProject.isEmpty())
+            MyPrint->SetDrugProject(DrugProject);
+        if (!DeviceProject.isEmpty())
+            MyPrint->SetDeviceProject(DeviceProject);
+        if (!DataFile.isEmpty())
+            MyPrint->LoadData(DataFile);
+    });
+}
+
+void TForm2::readHandOff(const QString &workingFolder)
+{
+    const QDir folder(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+    m_handOff = std::make_unique<IniFile>(folder.filePath(QStringLiteral("KelvoPrt.ini")));
+    DataFile = m_handOff->readString(QStringLiteral("prtfile"), QStringLiteral("path"));
+    DrugProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dda"));
+    DeviceProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dma"));
+}

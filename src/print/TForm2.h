@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class IniFile;
+class QLabel;
+class TMyPrint;
+
+// The main window of KelvoPrt. The whole print runs while it is created;
+// it is shown only when an error stopped the print, and stays until closed.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the hand-off file in workingFolder (the current folder when empty).
+    explicit TForm2(const QString &workingFolder = QString(), QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    // True when the print ended normally and the program should end.
+    bool finished() const { return m_finished; }
+
+    QLabel *Label1 = nullptr;
+
+    QString DataFile;
+    QString DrugProject;
+    QString DeviceProject;
+
+private:
+    void FormCreate(const QString &workingFolder);
+    void readHandOff(const QString &workingFolder);
+
+    std::unique_ptr<IniFile> m_handOff;
+    std::unique_ptr<TMyPrint> MyPrint;
+    bool m_finished = false;
+};

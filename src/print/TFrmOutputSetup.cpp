@@ -1,0 +1,178 @@
+#include "TFrmOutputSetup.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TFrmOutputSetup::TFrmOutputSetup(TRvSystem &system, QPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_system(system), m_printer(printer)
+{
+    setObjectName(QStringLiteral("OutputSetup"));
+    setWindowTitle(system.titleSetup());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *destBox = new QGroupBox(QStringLiteral("输出到"), this);
+    buildDestinations(destBox);
+    layout->addWidget(destBox);
+    auto *printerBox = new QGroupBox(QStringLiteral("打印机"), this);
+    buildPrinterBox(printerBox);
+    layout->addWidget(printerBox);
+    auto *previewBox = new QGroupBox(QStringLiteral("预览设置"), this);
+    buildPreviewBox(previewBox);
+    layout->addWidget(previewBox);
+
+    auto *buttons = new QDialogButtonBox(this);
+    BtnOK = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setDefault(true);
+    BtnCancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    layout->addWidget(buttons);
+    connect(BtnOK, &QPushButton::clicked, this, [this] { ErrorGuard::run([this] { BtnOKClick(); }); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    loadFromPrinter();
+}
+
+void TFrmOutputSetup::buildDestinations(QWidget *box)
+{
+    auto *row = new QHBoxLayout(box);
+    const auto allowed = m_system.allowedDestinations();
+    auto addChoice = [&](const char *name, const QString &caption, TRvSystem::Destination d) {
+        if (!allowed.testFlag(d))
+            return static_cast<QRadioButton *>(nullptr);
+        auto *rb = new QRadioButton(caption, box);
+        rb->setObjectName(QLatin1String(name));
+        rb->setChecked(m_system.defaultDestination() == d);
+        row->addWidget(rb);
+        return rb;
+    };
+    RBPrinter = addChoice("RBPrinter", QStringLiteral("打印机"), TRvSystem::Destination::Printer);
+    RBPreview = addChoice("RBPreview", QStringLiteral("预览"), TRvSystem::Destination::Preview);
+    RBFile = addChoice("RBFile", QStringLiteral("文件"), TRvSystem::Destination::File);
+
+    // When the preselected destination is not offered, the first offered one is.
+    const QList<QRadioButton *> offered = {RBPreview, RBPrinter, RBFile};
+    bool anyChecked = false;
+    for (QRadioButton *rb : offered)
+        anyChecked = anyChecked || (rb && rb->isChecked());
+    for (QRadioButton *rb : offered) {
+        if (!anyChecked && rb) {
+            rb->setChecked(true);
+            break;
+        }
+    }
+}
+
+void TFrmOutputSetup::buildPrinterBox(QWidget *box)
+{
+    auto *form = new QFormLayout(box);
+    auto *nameRow = new QHBoxLayout;
+    LblPrinter = new QLabel(box);
+    LblPrinter->setObjectName(QStringLiteral("LblPrinter"));
+    BtnPrinterSetup = new QPushButton(QStringLiteral("打印机设置..."), box);
+    BtnPrinterSetup->setObjectName(QStringLiteral("BtnPrinterSetup"));
+    nameRow->addWidget(LblPrinter, 1);
+    nameRow->addWidget(BtnPrinterSetup);
+    form->addRow(QStringLiteral("名称："), nameRow);
+
+    SpnCopies = new QSpinBox(box);
+    SpnCopies->setObjectName(QStringLiteral("SpnCopies"));
+    SpnCopies->setRange(1, 999);
+    form->addRow(QStringLiteral("份数："), SpnCopies);
+
+    ChkCollate = new QCheckBox(QStringLiteral("逐份打印"), box);
+    ChkCollate->setObjectName(QStringLiteral("ChkCollate"));
+    form->addRow(QString(), ChkCollate);
+
+    CobDuplex = new QComboBox(box);
+    CobDuplex->setObjectName(QStringLiteral("CobDuplex"));
+    CobDuplex->addItem(QStringLiteral("单面"), int(QPrinter::DuplexNone));
+    CobDuplex->addItem(QStringLiteral("双面，长边翻转"), int(QPrinter::DuplexLongSide));
+    CobDuplex->addItem(QStringLiteral("双面，短边翻转"), int(QPrinter::DuplexShortSide));
+    CobDuplex->addItem(QStringLiteral("打印机默认"), int(QPrinter::DuplexAuto));
+    form->addRow(QStringLiteral("双面打印："), CobDuplex);
+
+    connect(BtnPrinterSetup, &QPushButton::clicked, this,
+            [this] { ErrorGuard::run([this] { BtnPrinterSetupClick(); }); });
+}
+
+void TFrmOutputSetup::buildPreviewBox(QWidget *box)
+{
+    auto *form = new QFormLayout(box);
+    CobZoom = new QComboBox(box);
+    CobZoom->setObjectName(QStringLiteral("CobZoom"));
+    CobZoom->addItem(QStringLiteral("整页"), int(TRvSystem::PreviewZoom::FitPage));
+    CobZoom->addItem(QStringLiteral("页宽"), int(TRvSystem::PreviewZoom::FitWidth));
+    CobZoom->addItem(QStringLiteral("实际大小"), int(TRvSystem::PreviewZoom::Actual));
+    CobZoom->setCurrentIndex(CobZoom->findData(int(m_system.previewZoom())));
+    form->addRow(QStringLiteral("显示比例："), CobZoom);
+    box->setEnabled(RBPreview != nullptr);
+}
+
+TRvSystem::Destination TFrmOutputSetup::chosenDestination() const
+{
+    if (RBPrinter && RBPrinter->isChecked())
+        return TRvSystem::Destination::Printer;
+    if (RBFile && RBFile->isChecked())
+        return TRvSystem::Destination::File;
+    return TRvSystem::Destination::Preview;
+}
+
+void TFrmOutputSetup::loadFromPrinter()
+{
+    const bool native = m_printer.outputFormat() == QPrinter::NativeFormat && !m_printer.printerName().isEmpty();
+    LblPrinter->setText(native ? m_printer.printerName() : QStringLiteral("（没有安装打印机）"));
+    SpnCopies->setValue(qMax(1, m_printer.copyCount()));
+    ChkCollate->setChecked(m_printer.collateCopies());
+    const int duplex = CobDuplex->findData(int(m_printer.duplex()));
+    CobDuplex->setCurrentIndex(duplex < 0 ? 0 : duplex);
+}
+
+void TFrmOutputSetup::storeToPrinter()
+{
+    m_printer.setCopyCount(SpnCopies->value());
+    m_printer.setCollateCopies(ChkCollate->isChecked());
+    m_printer.setDuplex(QPrinter::DuplexMode(CobDuplex->currentData().toInt()));
+    m_system.setPreviewZoom(TRvSystem::PreviewZoom(CobZoom->currentData().toInt()));
+}
+
+void TFrmOutputSetup::BtnPrinterSetupClick()
+{
+    storeToPrinter();
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setObjectName(QStringLiteral("PrinterSetup"));
+    dialog.setWindowTitle(QStringLiteral("打印机设置"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile,
+                     m_system.allowedDestinations().testFlag(TRvSystem::Destination::File));
+    if (Dialogs::exec(&dialog) == QDialog::Accepted)
+        loadFromPrinter();
+}
+
+void TFrmOutputSetup::BtnOKClick()
+{
+    storeToPrinter();
+    switch (chosenDestination()) {
+    case TRvSystem::Destination::Printer:
+        done(TRvSystem::SetupPrinter);
+        break;
+    case TRvSystem::Destination::File:
+        done(TRvSystem::SetupFile);
+        break;
+    case TRvSystem::Destination::Preview:
+        done(TRvSystem::SetupPreview);
+        break;
+    }
+}

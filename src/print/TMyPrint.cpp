@@ -1,0 +1,252 @@
+#include "TMyPrint.h"
+#include "Dialogs.h"
+#include "ElementPath.h"
+#include "IniFile.h"
+#include "KelvoError.h"
+#include "TRvProject.h"
+#include "TRvSystem.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kTick = QStringLiteral("√");
+const QString kBlank = QStringLiteral(" ");
+constexpr int kDrugRows = 18;
+constexpr int kDeviceRows = 14;
+
+// Trims control characters and spaces at both ends, as the data files'
+// writer trims; an ideographic space is text, not padding.
+QString trimSpaces(const QString &text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A whole decimal number with an optional sign; anything else is a
+// conversion error that stops the print.
+int certificateNumber(const QString &elementName)
+{
+    const QString digits = trimSpaces(QString(elementName).remove(QStringLiteral("file")));
+    bool ok = false;
+    const int n = digits.toInt(&ok, 10);
+    bool plain = ok && !digits.isEmpty();
+    for (int i = 0; plain && i < digits.size(); ++i) {
+        const QChar c = digits.at(i);
+        plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-')));
+    }
+    if (!plain)
+        throw KelvoError(QStringLiteral("“%1”不是有效的整数值（数据文件 DocInfo 中的元素 %2）。").arg(digits, elementName));
+    return n;
+}
+
+// The extension with its dot, as the file name ends: "a.b/c" has none.
+QString extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+} // namespace
+
+TMyPrint::TMyPrint(QWidget *owner)
+    : m_system(std::make_unique<TRvSystem>()), m_project(std::make_unique<TRvProject>())
+{
+    configureReportSystem(owner);
+    m_project->setEngine(m_system.get());
+}
+
+TMyPrint::~TMyPrint() = default;
+
+void TMyPrint::configureReportSystem(QWidget *owner)
+{
+    TRvSystem &rv = *m_system;
+    rv.setOwnerWindow(owner);
+    rv.setTitlePreview(QStringLiteral("预览"));
+    rv.setTitleSetup(QStringLiteral("输出设置"));
+    rv.setTitleStatus(QStringLiteral("状态"));
+    rv.setAllowedDestinations(TRvSystem::Destinations(TRvSystem::Destination::Printer)
+                              | TRvSystem::Destination::Preview);
+    rv.setStatusCreating(QStringLiteral("正在创建 %p"));
+    rv.setStatusPrinting(QStringLiteral("正在打印 %p"));
+    rv.setDocName(QStringLiteral("报表打印机"));
+    rv.setPreviewMaximized(true);
+}
+
+void TMyPrint::loadDocument(const QString &path)
+{
+    m_data = XmlDocument::load(path);
+}
+
+void TMyPrint::LoadData(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        Dialogs::message(QStringLiteral("该文件不存在！"));
+        return;
+    }
+    loadDocument(path);
+    const QString extension = extensionOf(path).toLower();
+    if (extension == QLatin1String(".dda"))
+        PrintDrug();
+    else if (extension == QLatin1String(".dma"))
+        PrintDevice();
+    else
+        Dialogs::message(QStringLiteral("不能打印该类型的文件！"));
+}
+
+void TMyPrint::PrintDrug()
+{
+    print(Kind::Drug);
+}
+
+void TMyPrint::PrintDevice()
+{
+    print(Kind::Device);
+}
+
+void TMyPrint::print(Kind kind)
+{
+    const bool drug = kind == Kind::Drug;
+    m_project->setProjectFile(drug ? m_drugProject : m_deviceProject);
+    if (drug)
+        BuildDrugParameters();
+    else
+        BuildDeviceParameters();
+    m_project->Open();
+    // The project is closed however the report ends.
+    struct Closer {
+        TRvProject &project;
+        ~Closer() { project.Close(); }
+    } closer{*m_project};
+    passParameters(drug ? m_drugParams : m_deviceParams, kind);
+    m_project->Execute();
+}
+
+void TMyPrint::passParameters(const TParamList &list, Kind kind)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        const QString &name = list.name(i);
+        m_project->SetParam(name, list.value(name));
+        // The drug report takes each line's own value after the lookup, so
+        // of a name on several lines the last one wins there.
+        if (kind == Kind::Drug)
+            m_project->SetParam(name, list.valueAt(i));
+    }
+}
+
+void TMyPrint::BuildDrugParameters()
+{
+    buildParameters(m_drugParams, m_drugProject, Kind::Drug);
+}
+
+void TMyPrint::BuildDeviceParameters()
+{
+    buildParameters(m_deviceParams, m_deviceProject, Kind::Device);
+}
+
+void TMyPrint::buildParameters(TParamList &list, const QString &projectPath, Kind kind)
+{
+    if (m_data.root().isNull())
+        throw KelvoError(QStringLiteral("没有载入数据文件。"));
+    list.clear();
+    fillFromMapping(list, projectPath);
+    decodeCheckDigit(list);
+    stripPdaId(list);
+    addClassMarks(list);
+    if (kind == Kind::Drug)
+        addDrugClassMarks(list);
+    addCertificates(list, kind);
+}
+
+void TMyPrint::fillFromMapping(TParamList &list, const QString &projectPath) const
+{
+    // Without a project path there is no kind folder to look in.
+    if (projectPath.isEmpty())
+        return;
+    const QString mapping = QFileInfo(projectPath).absoluteDir().filePath(QStringLiteral("dataprint.ini"));
+    const IniFile ini(mapping);
+    const QString section = QStringLiteral("print");
+    for (const QString &key : ini.readSection(section))
+        list.add(key, ini.readString(section, key));
+
+    const XmlElement root = m_data.root();
+    for (int i = 0; i < list.count(); ++i) {
+        const QStringList steps = ElementPath::SplitPath(list.valueAt(i));
+        const QString text = steps.isEmpty() ? QString() : ElementPath::GetNodeText(root, steps);
+        list.setValueAt(i, text.isEmpty() ? kBlank : text);
+    }
+}
+
+void TMyPrint::decodeCheckDigit(TParamList &list) const
+{
+    const QString name = QStringLiteral("CheckDigit");
+    if (!list.contains(name))
+        return;
+    // A value that is not Base64 prints as it stands.
+    if (const auto decoded = m_decoder.DecodeString(list.value(name)))
+        list.setValue(name, *decoded);
+}
+
+void TMyPrint::stripPdaId(TParamList &list)
+{
+    const QString name = QStringLiteral("PDAID");
+    if (!list.contains(name))
+        return;
+    QString value = list.value(name);
+    const QString prefix = value.left(3);
+    if (!prefix.isEmpty())
+        value.remove(prefix, Qt::CaseSensitive);
+    list.setValue(name, value);
+}
+
+void TMyPrint::addClassMarks(TParamList &list)
+{
+    const QString advClass = list.value(QStringLiteral("advClass"));
+    // The report's fourth box is "WEB" in the first two cases: "WEN" stays unset there.
+    if (advClass == QStringLiteral("视")) {
+        list.add(QStringLiteral("SHI"), kTick);
+        list.add(QStringLiteral("SHENG"), kBlank);
+        list.add(QStringLiteral("WEB"), kBlank);
+    } else if (advClass == QStringLiteral("声")) {
+        list.add(QStringLiteral("SHENG"), kTick);
+        list.add(QStringLiteral("SHI"), kBlank);
+        list.add(QStringLiteral("WEB"), kBlank);
+    } else if (advClass == QStringLiteral("文")) {
+        list.add(QStringLiteral("WEN"), kTick);
+        list.add(QStringLiteral("SHENG"), kBlank);
+        list.add(QStringLiteral("SHI"), kBlank);
+    }
+}
+
+void TMyPrint::addDrugClassMarks(TParamList &list)
+{
+    if (list.value(QStringLiteral("DrugClass")) == QStringLiteral("处方药")) {
+        list.add(QStringLiteral("CFY"), kTick);
+        list.add(QStringLiteral("FCFY"), kBlank);
+    } else {
+        list.add(QStringLiteral("FCFY"), kTick);
+        list.add(QStringLiteral("CFY"), kBlank);
+    }
+}
+
+void TMyPrint::addCertificates(TParamList &list, Kind kind) const
+{
+    const XmlElement docInfo = m_data.root().firstChild(QStringLiteral("DocInfo"));
+    if (docInfo.isNull())
+        return;
+    const int rows = kind == Kind::Drug ? kDrugRows : kDeviceRows;
+    for (const XmlElement &entry : docInfo.children()) {
+        const int n = certificateNumber(entry.name());
+        const QString text = ElementPath::GetNodeText(entry, QStringList{entry.name()});
+        if (n <= rows)
+            list.add(QStringLiteral("Row") + QString::number(n), trimSpaces(text).isEmpty() ? QString() : kTick);
+        else
+            list.add(QStringLiteral("CertificateTitle") + QString::number(n), text);
+    }
+}

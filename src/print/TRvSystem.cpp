@@ -1,0 +1,219 @@
+#include "TRvSystem.h"
+#include "Dialogs.h"
+#include "KelvoError.h"
+#include "TFrmOutputSetup.h"
+#include "TFrmPreview.h"
+#include "TFrmStatus.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cstdio>
+
+namespace {
+
+// Benchmarks time the way to the set-up window; with this set the engine
+// announces the window on standard output and goes on as if it was cancelled.
+bool stopAtSetup()
+{
+    return qEnvironmentVariableIsSet("KELVO_PRINT_STOP_AT_SETUP");
+}
+
+} // namespace
+
+TRvSystem::TRvSystem(QObject *parent) : QObject(parent) {}
+
+TRvSystem::~TRvSystem() = default;
+
+QString TRvSystem::statusText(const QString &format, int page)
+{
+    return QString(format).replace(QLatin1String("%p"), QString::number(page));
+}
+
+QPrinter &TRvSystem::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Full-page mode first, so that zero margins are not raised to the printer's.
+        m_printer->setFullPage(true);
+        preparePaper(*m_printer);
+    }
+    m_printer->setDocName(m_docName);
+    return *m_printer;
+}
+
+void TRvSystem::preparePaper(QPagedPaintDevice &device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+void TRvSystem::execute(const ReportProject &project, const ReportParameters &parameters)
+{
+    bool cancelled = false;
+    const Destination destination = askDestination(&cancelled);
+    if (cancelled)
+        return;
+    switch (destination) {
+    case Destination::Preview:
+        runPreview(project, parameters);
+        break;
+    case Destination::Printer:
+        printPages(printer(), project, parameters);
+        break;
+    case Destination::File:
+        runFile(project, parameters);
+        break;
+    }
+}
+
+TRvSystem::Destination TRvSystem::askDestination(bool *cancelled)
+{
+    *cancelled = false;
+    if (!m_showSetup)
+        return m_default;
+    TFrmOutputSetup setup(*this, printer(), m_owner);
+    if (stopAtSetup()) {
+        std::fputs("OutputSetup\n", stdout);
+        std::fflush(stdout);
+        *cancelled = true;
+        return m_default;
+    }
+    const int result = Dialogs::exec(&setup);
+    auto offered = [&](Destination d) {
+        if (!m_allowed.testFlag(d))
+            *cancelled = true;
+        return d;
+    };
+    switch (result) {
+    case SetupAccepted:
+        return setup.chosenDestination();
+    case SetupPrinter:
+        return offered(Destination::Printer);
+    case SetupPreview:
+        return offered(Destination::Preview);
+    case SetupFile:
+        return offered(Destination::File);
+    default:
+        *cancelled = true;
+        return m_default;
+    }
+}
+
+void TRvSystem::runPreview(const ReportProject &project, const ReportParameters &parameters)
+{
+    TFrmPreview preview(*this, printer(), project, parameters, m_owner);
+    Dialogs::exec(&preview);
+    closeStatus();
+}
+
+void TRvSystem::runFile(const ReportProject &project, const ReportParameters &parameters)
+{
+    const QString path = Dialogs::saveFile(m_owner, m_titleSetup, QString(),
+                                           QStringLiteral("PDF 文件 (*.pdf)|*.pdf|"), QString(),
+                                           QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    renderToPdf(project, parameters, path);
+}
+
+void TRvSystem::printPages(QPrinter &target, const ReportProject &project, const ReportParameters &parameters)
+{
+    // Output to a file is only ever the file destination's, never the printer's.
+    const bool toFile = target.outputFormat() != QPrinter::NativeFormat || target.printerName().isEmpty()
+                        || !target.outputFileName().isEmpty();
+    if (toFile && !m_allowed.testFlag(Destination::File))
+        throw KelvoError(QStringLiteral("没有可用的打印机，请先安装打印机。"));
+    target.setDocName(m_docName);
+    target.setFullPage(true);
+    int from = 1;
+    int to = 0;
+    if (target.printRange() == QPrinter::PageRange && target.fromPage() > 0) {
+        from = target.fromPage();
+        to = target.toPage();
+    }
+    QPainter painter;
+    if (!painter.begin(&target))
+        throw KelvoError(QStringLiteral("打印机“%1”无法开始打印。").arg(target.printerName()));
+    try {
+        paintPages(target, painter, project, parameters, m_statusPrinting, from, to);
+    } catch (...) {
+        target.abort();
+        closeStatus();
+        throw;
+    }
+    painter.end();
+    closeStatus();
+}
+
+void TRvSystem::renderToPdf(const ReportProject &project, const ReportParameters &parameters, const QString &path)
+{
+    QPdfWriter writer(path);
+    preparePaper(writer);
+    writer.setResolution(300);
+    writer.setTitle(m_docName);
+    writer.setCreator(QStringLiteral("KelvoPrt"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+    paintPages(writer, painter, project, parameters, QString());
+    if (!painter.end())
+        throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+}
+
+void TRvSystem::paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportProject &project,
+                           const ReportParameters &parameters, const QString &statusFormat, int fromPage,
+                           int toPage)
+{
+    const int count = project.pageCount();
+    const int first = qMax(1, fromPage);
+    const int last = (toPage <= 0 || toPage > count) ? count : toPage;
+    const QPageLayout layout = device.pageLayout();
+    const int dpi = device.logicalDpiX();
+    for (int page = first; page <= last; ++page) {
+        if (!statusFormat.isEmpty())
+            showStatusText(statusText(statusFormat, page));
+        if (page > first)
+            device.newPage();
+        // Coordinates start at the paper's corner: margins are zero.
+        const QRectF paper = QRectF(layout.fullRectPixels(dpi));
+        paintFitted(painter, QRectF(QPointF(0, 0), paper.size()), project, page - 1, parameters);
+    }
+}
+
+void TRvSystem::paintFitted(QPainter &painter, const QRectF &target, const ReportProject &project, int page,
+                            const ReportParameters &parameters)
+{
+    const QSize size = project.pageSize(page);
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    const qreal scale = qMin(target.width() / size.width(), target.height() / size.height());
+    painter.save();
+    painter.translate(target.left() + (target.width() - size.width() * scale) / 2,
+                      target.top() + (target.height() - size.height() * scale) / 2);
+    painter.scale(scale, scale);
+    project.paintPage(page, painter, parameters);
+    painter.restore();
+}
+
+void TRvSystem::showStatusText(const QString &text)
+{
+    emit statusChanged(text);
+    if (!m_showStatus)
+        return;
+    if (!m_status)
+        m_status = std::make_unique<TFrmStatus>(m_titleStatus);
+    if (!m_status->isVisible()) {
+        m_status->show();
+        m_status->raise();
+    }
+    m_status->setStatus(text);
+}
+
+void TRvSystem::closeStatus()
+{
+    if (m_status)
+        m_status->hide();
+}

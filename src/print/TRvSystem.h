@@ -1,0 +1,129 @@
+#pragma once
+#include "ReportProject.h"
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+class TFrmStatus;
+
+// The report engine's output side: asks where a report goes (output set-up
+// window), shows the preview or prints with a status window, and paints the
+// pages of a report project scaled onto A4 portrait paper.
+class TRvSystem : public QObject {
+    Q_OBJECT
+public:
+    enum class Destination { Printer = 0x1, Preview = 0x2, File = 0x4 };
+    Q_DECLARE_FLAGS(Destinations, Destination)
+
+    // Result codes of the output set-up window; Accepted takes the
+    // destination chosen in the window.
+    enum SetupResult { SetupCancelled = 0, SetupAccepted = 1, SetupPrinter = 2, SetupPreview = 3, SetupFile = 4 };
+
+    // Preview zoom the set-up window offers.
+    enum class PreviewZoom { FitPage, FitWidth, Actual };
+
+    explicit TRvSystem(QObject *parent = nullptr);
+    ~TRvSystem() override;
+
+    void setOwnerWindow(QWidget *owner) { m_owner = owner; }
+    QWidget *ownerWindow() const { return m_owner; }
+
+    QString titlePreview() const { return m_titlePreview; }
+    void setTitlePreview(const QString &t) { m_titlePreview = t; }
+    QString titleSetup() const { return m_titleSetup; }
+    void setTitleSetup(const QString &t) { m_titleSetup = t; }
+    QString titleStatus() const { return m_titleStatus; }
+    void setTitleStatus(const QString &t) { m_titleStatus = t; }
+
+    // "%p" stands for the page number.
+    QString statusCreating() const { return m_statusCreating; }
+    void setStatusCreating(const QString &f) { m_statusCreating = f; }
+    QString statusPrinting() const { return m_statusPrinting; }
+    void setStatusPrinting(const QString &f) { m_statusPrinting = f; }
+
+    // Title of the print job as the spooler shows it.
+    QString docName() const { return m_docName; }
+    void setDocName(const QString &n) { m_docName = n; }
+
+    Destinations allowedDestinations() const { return m_allowed; }
+    void setAllowedDestinations(Destinations d) { m_allowed = d; }
+    Destination defaultDestination() const { return m_default; }
+    void setDefaultDestination(Destination d) { m_default = d; }
+
+    bool showSetup() const { return m_showSetup; }
+    void setShowSetup(bool on) { m_showSetup = on; }
+    bool showStatus() const { return m_showStatus; }
+    void setShowStatus(bool on) { m_showStatus = on; }
+    bool allowPrintFromPreview() const { return m_printFromPreview; }
+    void setAllowPrintFromPreview(bool on) { m_printFromPreview = on; }
+    bool previewMaximized() const { return m_previewMaximized; }
+    void setPreviewMaximized(bool on) { m_previewMaximized = on; }
+    PreviewZoom previewZoom() const { return m_zoom; }
+    void setPreviewZoom(PreviewZoom z) { m_zoom = z; }
+
+    // Runs one report: the set-up window (when shown), then preview, printer
+    // or file. Returns when the output is done or the user cancelled.
+    // Throws KelvoError when output fails (no printer, unwritable file).
+    void execute(const ReportProject &project, const ReportParameters &parameters);
+
+    // Writes every page to a PDF file, text as text. Throws KelvoError.
+    void renderToPdf(const ReportProject &project, const ReportParameters &parameters,
+                     const QString &path);
+
+    // Prints on the printer as it is set up, honouring its page range.
+    void printPages(QPrinter &printer, const ReportProject &project, const ReportParameters &parameters);
+
+    // Paints the pages onto a device already begun with painter; status
+    // texts use statusFormat (none when empty).
+    void paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportProject &project,
+                    const ReportParameters &parameters, const QString &statusFormat,
+                    int fromPage = 1, int toPage = 0);
+
+    // Paints one page fitted into target, aspect kept, centred.
+    static void paintFitted(QPainter &painter, const QRectF &target, const ReportProject &project,
+                            int page, const ReportParameters &parameters);
+
+    // The printer the set-up window and the preview work on.
+    QPrinter &printer();
+
+    // "%p" replaced by the page number.
+    static QString statusText(const QString &format, int page);
+
+    // Hides the status window once a run of pages is done.
+    void closeStatus();
+
+signals:
+    // Every status text shown while pages are made or printed.
+    void statusChanged(const QString &text);
+
+private:
+    Destination askDestination(bool *cancelled);
+    void runPreview(const ReportProject &project, const ReportParameters &parameters);
+    void runFile(const ReportProject &project, const ReportParameters &parameters);
+    void showStatusText(const QString &text);
+    static void preparePaper(QPagedPaintDevice &device);
+
+    QPointer<QWidget> m_owner;
+    QString m_titlePreview = QStringLiteral("Preview");
+    QString m_titleSetup = QStringLiteral("Output Options");
+    QString m_titleStatus = QStringLiteral("Status");
+    QString m_statusCreating = QStringLiteral("Generating page %p");
+    QString m_statusPrinting = QStringLiteral("Printing page %p");
+    QString m_docName = QStringLiteral("Report");
+    Destinations m_allowed = Destinations(Destination::Printer) | Destination::Preview | Destination::File;
+    Destination m_default = Destination::Preview;
+    bool m_showSetup = true;
+    bool m_showStatus = true;
+    bool m_printFromPreview = true;
+    bool m_previewMaximized = false;
+    PreviewZoom m_zoom = PreviewZoom::FitPage;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TFrmStatus> m_status;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRvSystem::Destinations)

@@ -1,0 +1,33 @@
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "SingleInstance.h"
+#include "TForm2.h"
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KelvoPrt"));
+    QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
+    Dialogs::installFromEnvironment();
+    ErrorGuard::setTitle(QStringLiteral("广告审查申请表打印输出"));
+
+    SingleInstance instance(QStringLiteral("KelvoPrt"));
+    if (!instance.tryAcquire()) {
+        Dialogs::message(QStringLiteral("广告审查申请表打印输出系统已经运行！"));
+        return 0;
+    }
+
+    // The engine's windows close while the main window is still hidden;
+    // none of them may end the program.
+    app.setQuitOnLastWindowClosed(false);
+    TForm2 form;
+    if (form.finished())
+        return 0;
+    app.setQuitOnLastWindowClosed(true);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,67 @@
+#include "DataFileKind.h"
+
+#include "IniFile.h"
+#include "KelvoError.h"
+
+namespace {
+
+// A config.ini that names millions of kinds would only freeze the start-up.
+constexpr int MaxKinds = 1000;
+
+QString relativeToConfig(const QString &configPath, QString value)
+{
+#ifndef Q_OS_WIN
+    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    return configPath + value;
+}
+
+} // namespace
+
+DataFileKind DataFileKind::Make(const QString &menuCaption, const QString &templatePath,
+                                const QString &extension)
+{
+    DataFileKind kind;
+    kind.MenuCaption = menuCaption;
+    kind.TemplatePath = templatePath;
+    kind.Extension = extension;
+    kind.DialogFilter = MakeDialogFilter(menuCaption, extension);
+    return kind;
+}
+
+QString DataFileKind::MakeDialogFilter(const QString &menuCaption, const QString &extension)
+{
+    return menuCaption + QStringLiteral("文件 ") + QStringLiteral("(*") + extension
+        + QStringLiteral(")|*") + extension + QStringLiteral("|") + menuCaption
+        + QStringLiteral("导出文件 ") + QStringLiteral("(*") + extension
+        + QStringLiteral(".xml)|*") + extension + QStringLiteral(".xml|");
+}
+
+QList<DataFileKind> DataFileKind::LoadList(const QString &configIniPath, const QString &configPath)
+{
+    QList<DataFileKind> kinds;
+    try {
+        const IniFile ini(configIniPath);
+        const int count = qMin(ini.readInteger(QStringLiteral("sorter"), QStringLiteral("count"), 0),
+                               MaxKinds);
+        for (int n = 1; n <= count; ++n) {
+            const QString section = QStringLiteral("sorter") + QString::number(n);
+            kinds.append(Make(ini.readString(section, QStringLiteral("menu")),
+                              relativeToConfig(configPath, ini.readString(section, QStringLiteral("path"))),
+                              ini.readString(section, QStringLiteral("ext"), QStringLiteral(".xml"))));
+        }
+    } catch (const KelvoError &) {
+        // An unreadable configuration runs the program with nothing to create or open.
+        kinds.clear();
+    }
+    return kinds;
+}
+
+int DataFileKind::FindByExtension(const QList<DataFileKind> &kinds, const QString &extension)
+{
+    for (int i = 0; i < kinds.size(); ++i) {
+        if (kinds.at(i).Extension.compare(extension, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}

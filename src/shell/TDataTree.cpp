@@ -1,0 +1,200 @@
+#include "TDataTree.h"
+
+#include "DataFileKind.h"
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "TDocManager.h"
+#include "TFrmMain.h"
+#include "TSysLog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeView>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Sets TreeMode for one command and clears it however the command ends.
+class TreeModeScope {
+public:
+    explicit TreeModeScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~TreeModeScope() { m_flag = false; }
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+TDataTree::TDataTree(TFrmMain &main, TDocManager &documents)
+    : m_main(main)
+    , m_documents(documents)
+{
+    CreateMenu();
+    QTreeView *tree = m_main.STVData;
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setExpandsOnDoubleClick(true);
+    connect(tree, &QTreeView::customContextMenuRequested, this, &TDataTree::ContextMenuRequested);
+    connect(tree, &QTreeView::doubleClicked, this,
+            [this] { ErrorGuard::run([this] { OpenFromTree(); }); });
+    connect(tree, &QTreeView::expanded, this, &TDataTree::NodeExpanded);
+}
+
+void TDataTree::CreateMenu()
+{
+    PMSTV = new QMenu(m_main.STVData);
+    PMSTV->setObjectName(QStringLiteral("PMSTV"));
+    ItemOpen = PMSTV->addAction(QStringLiteral("打开"));
+    ItemDelete = PMSTV->addAction(QStringLiteral("删除"));
+    PMSTV->addSeparator();
+    ItemWeb = PMSTV->addAction(QStringLiteral("通过Web提交"));
+    ItemMail = PMSTV->addAction(QStringLiteral("通过EMail提交"));
+    ItemExport = PMSTV->addAction(QStringLiteral("导出"));
+    PMSTV->addSeparator();
+    ItemPrint = PMSTV->addAction(QStringLiteral("打印"));
+    ItemOpen->setObjectName(QStringLiteral("PMSTVOpen"));
+    ItemDelete->setObjectName(QStringLiteral("PMSTVDelete"));
+    ItemWeb->setObjectName(QStringLiteral("PMSTVWeb"));
+    ItemMail->setObjectName(QStringLiteral("PMSTVMail"));
+    ItemExport->setObjectName(QStringLiteral("PMSTVExport"));
+    ItemPrint->setObjectName(QStringLiteral("PMSTVPrint"));
+
+    connect(ItemOpen, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::OpenFromTree); });
+    connect(ItemDelete, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::DeleteFromTree); });
+    connect(ItemPrint, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::PrintFromTree); });
+    connect(ItemWeb, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendWebExecute); });
+    connect(ItemMail, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendEMailExecute); });
+    connect(ItemExport, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendExportExecute); });
+}
+
+QList<QAction *> TDataTree::Items() const
+{
+    return PMSTV->actions();
+}
+
+void TDataTree::RunTreeCommand(void (TDataTree::*command)())
+{
+    ErrorGuard::run([this, command] {
+        const TreeModeScope scope(m_main.TreeMode);
+        (this->*command)();
+    });
+}
+
+void TDataTree::RunMainCommand(void (TFrmMain::*command)())
+{
+    ErrorGuard::run([this, command] {
+        const TreeModeScope scope(m_main.TreeMode);
+        (m_main.*command)();
+    });
+}
+
+QString TDataTree::SelectedPath() const
+{
+    return m_main.TreeNodePath(m_main.STVData->currentIndex());
+}
+
+bool TDataTree::IsOfKind(const QString &path) const
+{
+    const QString extension = TDocManager::KindExtension(path);
+    return !extension.isEmpty() && DataFileKind::FindByExtension(m_main.Kinds(), extension) >= 0;
+}
+
+bool TDataTree::PrepareTreeMenu(const QModelIndex &index)
+{
+    if (index.isValid())
+        m_main.STVData->setCurrentIndex(index);
+    const QString path = m_main.TreeNodePath(index);
+    const QFileInfo info(path);
+    const bool visible = !path.isEmpty() && IsOfKind(path) && !info.suffix().isEmpty();
+    const bool exists = info.isFile();
+    for (QAction *item : Items()) {
+        item->setVisible(visible);
+        item->setEnabled(exists);
+    }
+    if (TDocManager::IsExported(path)) {
+        for (QAction *item : {ItemWeb, ItemMail, ItemExport, ItemPrint})
+            item->setEnabled(false);
+    }
+    // Submission from the tree works once its commands exist.
+    const QList<std::pair<QAction *, QAction *>> submissions = {
+        {ItemWeb, m_main.SendWeb}, {ItemMail, m_main.SendEMail}, {ItemExport, m_main.SendExport}};
+    for (const auto &[item, command] : submissions) {
+        if (!m_main.IsWired(command))
+            item->setEnabled(false);
+    }
+    return visible;
+}
+
+void TDataTree::ContextMenuRequested(const QPoint &position)
+{
+    ErrorGuard::run([this, position] {
+        const QModelIndex index = m_main.STVData->indexAt(position);
+        if (PrepareTreeMenu(index))
+            PMSTV->popup(m_main.STVData->viewport()->mapToGlobal(position));
+    });
+}
+
+void TDataTree::OpenFromTree()
+{
+    const QString path = SelectedPath();
+    if (QFileInfo(path).isFile() && IsOfKind(path))
+        m_documents.OpenDataFile(path);
+}
+
+void TDataTree::DeleteFromTree()
+{
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    if (m_documents.FindDocument(path)) {
+        Dialogs::message(QStringLiteral("该文件已经打开，请先关闭该文件在删除它！"));
+        return;
+    }
+    if (Dialogs::question(QStringLiteral("您确定要删除该文件吗？"), QStringLiteral("Velmarin"),
+                          Dialogs::Buttons::OkCancel)
+        != Dialogs::Answer::Ok)
+        return;
+    if (QFileInfo(path).isFile() && QFile::remove(path))
+        m_main.SysLog().WriteLog(QStringLiteral("删除"), path);
+    else
+        Dialogs::message(QStringLiteral("该文件无法删除，或者不存在！"));
+    m_main.RefreshTree();
+}
+
+void TDataTree::PrintFromTree()
+{
+    const QString path = SelectedPath();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.suffix().isEmpty())
+        return;
+    if (DataFileKind::FindByExtension(m_main.Kinds(), QLatin1Char('.') + info.suffix()) < 0)
+        return;
+    m_documents.PrintHandOff().HandOffToPrinter(path);
+}
+
+QString TDataTree::ListingError(const QString &folder)
+{
+    std::error_code error;
+    const std::filesystem::directory_iterator it(std::filesystem::path(folder.toStdU16String()), error);
+    if (!error)
+        return QString();
+    return QStringLiteral("无法列出文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder),
+                                                   QString::fromLocal8Bit(error.message().c_str()));
+}
+
+void TDataTree::NodeExpanded(const QModelIndex &index)
+{
+    const QString folder = m_main.TreeNodePath(index);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QString error = ListingError(folder);
+    if (error.isEmpty())
+        return;
+    m_main.STVData->collapse(index);
+    Dialogs::message(error);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QModelIndex;
+class QPoint;
+class TDocManager;
+class TFrmMain;
+
+// The commands of the data-file tree: opening and deleting the selected file,
+// its pop-up menu PMSTV, printing from the tree and the check of a folder that
+// is expanded.
+class TDataTree : public QObject {
+    Q_OBJECT
+public:
+    TDataTree(TFrmMain &main, TDocManager &documents);
+
+    QMenu *PMSTV = nullptr;
+    QAction *ItemOpen = nullptr;
+    QAction *ItemDelete = nullptr;
+    QAction *ItemWeb = nullptr;
+    QAction *ItemMail = nullptr;
+    QAction *ItemExport = nullptr;
+    QAction *ItemPrint = nullptr;
+
+    // The path of the selected node ("" for none).
+    QString SelectedPath() const;
+    // A file of a configured kind by its extension, an exported file by its
+    // inner one.
+    bool IsOfKind(const QString &path) const;
+
+    // Selects the node and sets the items' visibility and state; false when
+    // the menu would show nothing.
+    bool PrepareTreeMenu(const QModelIndex &index);
+    void OpenFromTree();
+    void DeleteFromTree();
+    void PrintFromTree();
+    // The error text when a folder cannot be listed, "" when it can.
+    static QString ListingError(const QString &folder);
+
+private:
+    void CreateMenu();
+    void ContextMenuRequested(const QPoint &position);
+    void NodeExpanded(const QModelIndex &index);
+    // Runs a pop-up command with TreeMode set for exactly its duration.
+    void RunTreeCommand(void (TDataTree::*command)());
+    void RunMainCommand(void (TFrmMain::*command)());
+    QList<QAction *> Items() const;
+
+    TFrmMain &m_main;
+    TDocManager &m_documents;
+};

@@ -1,0 +1,257 @@
+#include "TFrmChild.h"
+
+#include "Dialogs.h"
+#include "TDocPanel.h"
+#include "TViewHost.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isScrollBoxKey(int key)
+{
+    return isNavigationKey(key) || key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
+} // namespace
+
+TFrmChild::TFrmChild(QWidget *parent)
+    : QMdiSubWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("FrmChild"));
+    QFont songti(QStringLiteral("宋体"));
+    songti.setPixelSize(13);
+    setFont(songti);
+
+    m_body = new QWidget(this);
+    ScrollBox1 = new QScrollArea(m_body);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setFocusPolicy(Qt::StrongFocus);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("ScrollContent"));
+    Panel = new TDocPanel(m_content);
+    Panel->move(0, 0);
+    ScrollBox1->setWidget(m_content);
+    connect(Panel, &TDocPanel::geometryChanged, this, &TFrmChild::updateContentSize);
+
+    Edit1 = new QLineEdit(m_body);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setFrame(false);
+    Edit1->resize(1, 21);
+    setWidget(m_body);
+
+    // Key presses reach the window before the focused control, wherever the
+    // focus is inside it; the filter also sees the wheel and the body's size.
+    qApp->installEventFilter(this);
+    updateContentSize();
+}
+
+TFrmChild::~TFrmChild()
+{
+    qApp->removeEventFilter(this);
+}
+
+QScrollBar *TFrmChild::verticalBar() const
+{
+    return ScrollBox1->verticalScrollBar();
+}
+
+int TFrmChild::VerticalPosition() const
+{
+    return verticalBar()->value();
+}
+
+void TFrmChild::SetVerticalPosition(int position)
+{
+    verticalBar()->setValue(position);
+}
+
+void TFrmChild::NextPage() { SetVerticalPosition(VerticalPosition() + PageStep); }
+void TFrmChild::PreviousPage() { SetVerticalPosition(VerticalPosition() - PageStep); }
+void TFrmChild::GoTop() { SetVerticalPosition(0); }
+void TFrmChild::GoBottom() { SetVerticalPosition(verticalBar()->maximum()); }
+void TFrmChild::ScrollDown() { SetVerticalPosition(VerticalPosition() + ScrollStep); }
+void TFrmChild::ScrollUp() { SetVerticalPosition(VerticalPosition() - ScrollStep); }
+
+int TFrmChild::PanelLeftFor(TPageAlignment mode) const
+{
+    const int client = ScrollBox1->viewport()->width();
+    const int width = Panel->width();
+    switch (mode) {
+    case TPageAlignment::Left:
+        return 0;
+    case TPageAlignment::Centre:
+        return client / 2 - width / 2;   // C++ division truncates toward zero
+    case TPageAlignment::Right:
+        return client - width;
+    case TPageAlignment::None:
+        break;
+    }
+    return Panel->x();
+}
+
+void TFrmChild::PlacePanel(TPageAlignment mode)
+{
+    if (mode == TPageAlignment::None)
+        return;
+    Panel->move(PanelLeftFor(mode), Panel->y());
+}
+
+// The scrolled area reaches from the origin to the panel's right and bottom
+// edges: a panel moved to a negative left keeps that part outside the range.
+void TFrmChild::updateContentSize()
+{
+    const QRect g = Panel->geometry();
+    m_content->resize(qMax(0, g.x() + g.width()), qMax(0, g.y() + g.height()));
+}
+
+void TFrmChild::placeEdit1()
+{
+    ScrollBox1->setGeometry(m_body->rect());
+    Edit1->move(m_body->width() - Edit1->width(), 0);
+    Edit1->raise();
+}
+
+void TFrmChild::FocusNextControl()
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current || !ownsObject(current))
+        current = ScrollBox1;
+    for (QWidget *w = current->nextInFocusChain(); w && w != current; w = w->nextInFocusChain()) {
+        if (ownsObject(w) && w->isVisibleTo(this) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    Edit1->setFocus(Qt::TabFocusReason);
+}
+
+bool TFrmChild::FormCloseQuery()
+{
+    if (!Modified)
+        return true;
+    QWidget *main = window();
+    const QString title = main && main != this ? main->windowTitle() : windowTitle();
+    return Dialogs::question(QStringLiteral("文件已经被修改，您确定要不保存文件而直接退出吗？"), title,
+                             Dialogs::Buttons::OkCancel)
+        == Dialogs::Answer::Ok;
+}
+
+void TFrmChild::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    emit FormClose(this);
+    QMdiSubWindow::closeEvent(event);
+}
+
+void TFrmChild::showEvent(QShowEvent *event)
+{
+    QMdiSubWindow::showEvent(event);
+    updateSaveAction();
+}
+
+void TFrmChild::updateSaveAction()
+{
+    if (TViewHost *host = TViewHost::instance())
+        host->enableSaveAction(Modified);
+}
+
+bool TFrmChild::ownsObject(QObject *object) const
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    return w && (w == this || isAncestorOf(w));
+}
+
+// Navigation keys page and scroll the view while PageKeys is set; the
+// focused control then gets Escape in place of the key.
+bool TFrmChild::FormKeyDown(QObject *receiver, int key)
+{
+    bool taken = false;
+    if (PageKeys && isNavigationKey(key)) {
+        switch (key) {
+        case Qt::Key_Home: GoTop(); break;
+        case Qt::Key_End: GoBottom(); break;
+        case Qt::Key_PageUp: PreviousPage(); break;
+        case Qt::Key_PageDown: NextPage(); break;
+        case Qt::Key_Up: ScrollUp(); break;
+        case Qt::Key_Down: ScrollDown(); break;
+        default: break;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &escape);
+        taken = true;
+    }
+    updateSaveAction();
+    return taken;
+}
+
+bool TFrmChild::ScrollBox1MouseWheel(QEvent *event)
+{
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    const int delta = wheel->angleDelta().y();
+    if (delta == 0)
+        return false;
+    SetVerticalPosition(VerticalPosition() - delta);
+    return true;
+}
+
+bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (ownsObject(watched)) {
+            // Arrows and paging keys that a control passed on never scroll
+            // the box by themselves.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (FormKeyDown(watched, key))
+                return true;
+            if (watched == ScrollBox1 && isScrollBoxKey(key))
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (ownsObject(watched))
+            updateSaveAction();
+        break;
+    case QEvent::Wheel:
+        if (watched == ScrollBox1->viewport())
+            return ScrollBox1MouseWheel(event);
+        break;
+    case QEvent::Resize:
+        if (watched == m_body)
+            placeEdit1();
+        break;
+    default:
+        break;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QMdiSubWindow>
+#include <QString>
+
+class QLineEdit;
+class QScrollArea;
+class QScrollBar;
+class TDocPanel;
+
+// Horizontal placement of the pages inside a document window; one mode for
+// the whole program, none until the user chooses one.
+enum class TPageAlignment { None, Left, Centre, Right };
+
+// A document window: the form's view on a white panel inside a scroll box.
+// It sees the navigation keys before the focused control does, and asks
+// before it closes with unsaved changes.
+class TFrmChild : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    static constexpr int PageStep = 903;
+    static constexpr int ScrollStep = 20;
+
+    explicit TFrmChild(QWidget *parent = nullptr);
+    ~TFrmChild() override;
+
+    QScrollArea *ScrollBox1 = nullptr;
+    TDocPanel *Panel = nullptr;
+    QLineEdit *Edit1 = nullptr;
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+
+    int Tag = 0;
+    int KindIndex = -1;
+    bool Modified = false;
+    bool PageKeys = true;
+
+    // The View menu's commands on this window.
+    void NextPage();       // + one page
+    void PreviousPage();   // - one page
+    void GoTop();
+    void GoBottom();
+    void ScrollDown();     // + one step
+    void ScrollUp();       // - one step
+    int VerticalPosition() const;
+    void SetVerticalPosition(int position);   // clamped by the scroll bar
+
+    // Places the panel's left edge by the alignment mode; None leaves it.
+    void PlacePanel(TPageAlignment mode);
+    int PanelLeftFor(TPageAlignment mode) const;
+
+    // Moves the keyboard focus to the next focus stop of this window, so the
+    // control being edited is left and its exit rule runs.
+    void FocusNextControl();
+
+    // The close question; true when the window may close.
+    bool FormCloseQuery();
+
+signals:
+    // The close was allowed; the window is about to be destroyed.
+    void FormClose(TFrmChild *child);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool FormKeyDown(QObject *receiver, int key);
+    bool ScrollBox1MouseWheel(QEvent *event);
+    bool ownsObject(QObject *object) const;
+    void updateSaveAction();
+    void updateContentSize();
+    void placeEdit1();
+    QScrollBar *verticalBar() const;
+
+    QWidget *m_body = nullptr;      // the window's client: scroll box and Edit1
+    QWidget *m_content = nullptr;   // scrolled area holding Panel
+};

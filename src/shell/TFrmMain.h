@@ -1,0 +1,245 @@
+#pragma once
+#include "DataFileKind.h"
+#include "TStartup.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QSet>
+#include <memory>
+
+class IniFile;
+class QAction;
+class QActionGroup;
+class QFileSystemModel;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QModelIndex;
+class QSplitter;
+class QTabBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class TDocManager;
+class TStatusHint;
+class TSysLog;
+class TSysPath;
+class TTreeRootProxy;
+
+// The main window: menus, toolbar, tab strip of the documents, folder panel
+// with the data-file tree, the documents' client area and the status bar.
+// Creating it runs the start-up steps; closing it runs the shutdown.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(const TStartup &startup, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // --- State shared with the rest of the program -------------------------
+    const TStartup &Startup() const { return m_startup; }
+    TSysPath &SysPath() const { return *m_sysPath; }
+    TSysLog &SysLog() const { return *m_log; }
+    IniFile &KelvoIni() const { return *m_kelvoIni; }
+    IniFile &PrintIni() const { return *m_printIni; }
+    const QList<DataFileKind> &Kinds() const { return m_kinds; }
+    // True once the shutdown has run; the documents are then discarded.
+    bool ShuttingDown() const { return m_shutDown; }
+    // The documents, tab strip, tree commands, recent files and printing.
+    TDocManager &Docs() const { return *m_docs; }
+
+    QString DataFolder;
+    QString TreeRootName;
+    bool InputValid = true;
+    bool TreeMode = false;
+
+    // --- Menus --------------------------------------------------------------
+    QMenu *MenuFile = nullptr;
+    QMenu *New1 = nullptr;          // File › 新建(&N) › kinds
+    QMenu *Open1 = nullptr;         // File › 打开(&O) › kinds
+    QMenu *MenuRecent = nullptr;    // File › 最近打开文件列表
+    QMenu *MenuSend = nullptr;      // File › 提交广告申请
+    QMenu *MenuEdit = nullptr;
+    QMenu *MenuView = nullptr;
+    QMenu *MenuTools = nullptr;
+    QMenu *MenuWindow = nullptr;
+    QMenu *MenuHelp = nullptr;
+    QMenu *PMNew = nullptr;         // drop-down of the toolbar's 新建
+    QMenu *PMOpen = nullptr;        // drop-down of the toolbar's 打开
+
+    // --- Actions ------------------------------------------------------------
+    QAction *FileNew1 = nullptr;
+    QAction *FileOpen1 = nullptr;
+    QAction *FileSave1 = nullptr;
+    QAction *FileSaveAs1 = nullptr;
+    QAction *Send = nullptr;
+    QAction *SendWeb = nullptr;
+    QAction *SendEMail = nullptr;
+    QAction *SendExport = nullptr;
+    QAction *FilePrint = nullptr;
+    QAction *FileExit1 = nullptr;
+    QAction *EditUndo1 = nullptr;
+    QAction *EditCut1 = nullptr;
+    QAction *EditCopy1 = nullptr;
+    QAction *EditPaste1 = nullptr;
+    QAction *EditDelete1 = nullptr;
+    QAction *ViewToolBar = nullptr;
+    QAction *ViewNavBar = nullptr;
+    QAction *ViewStatusBar = nullptr;
+    QAction *ViewFolder = nullptr;
+    QAction *Action1 = nullptr;
+    QAction *Action2 = nullptr;
+    QAction *Action3 = nullptr;
+    QAction *Action4 = nullptr;
+    QAction *Action5 = nullptr;
+    QAction *Action6 = nullptr;
+    QActionGroup *AlignGroup = nullptr;
+    QAction *AlignLeft = nullptr;
+    QAction *AlignMid = nullptr;
+    QAction *AlignRight = nullptr;
+    QAction *Update = nullptr;
+    QAction *ViewLog = nullptr;
+    QAction *Options = nullptr;
+    QAction *WindowTileHorizontal1 = nullptr;
+    QAction *WindowTileVertical1 = nullptr;
+    QAction *WindowCascade1 = nullptr;
+    QAction *WindowClose1 = nullptr;
+    QAction *WindowCloseAll1 = nullptr;
+    QAction *HelpContents1 = nullptr;
+    QAction *HelpOnHelp1 = nullptr;
+    QAction *ActRefreshTree = nullptr;   // object name "RefreshTree"
+
+    // --- Controls -----------------------------------------------------------
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *TBNew = nullptr;
+    QToolButton *TBOpen = nullptr;
+    QTabBar *TC = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *PanelFolder = nullptr;
+    QLabel *LabelFolder = nullptr;
+    QToolButton *TBRefresh = nullptr;
+    QToolButton *TBCloseFolder = nullptr;   // "关闭文件夹列表": checked = panel closed
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;           // the page "数据文件"
+    QTreeView *STVData = nullptr;
+    QMdiArea *MdiArea = nullptr;
+
+    // The tree's current models; both are replaced by RefreshTree.
+    QFileSystemModel *TreeModel() const { return m_treeModel; }
+    TTreeRootProxy *TreeProxy() const { return m_treeProxy; }
+    // The file-system path of a node of STVData ("" for none).
+    QString TreeNodePath(const QModelIndex &index) const;
+
+    // --- Document actions ---------------------------------------------------
+    QList<QAction *> PrintGroup() const;
+    QList<QAction *> SaveGroup() const;
+    QList<QAction *> SubmitGroup() const;
+    void EnableDocumentActions(bool on);
+    void EnablePrintGroup(bool on);
+    void EnableSaveGroup(bool on);
+    void EnableSubmitGroup(bool on);
+
+    // Commands whose behaviour is not built yet stay disabled whatever asks
+    // to enable them; wiring one up lifts that and sets its state.
+    bool IsWired(QAction *action) const { return !m_unwired.contains(action); }
+    void WireCommand(QAction *action, bool enabled);
+    void SetCommandEnabled(QAction *action, bool enabled);
+
+    // --- Start-up steps -----------------------------------------------------
+    // Reads the kinds and builds their New and Open items (Tag = kind number,
+    // kept as the action's data).
+    void LoadDataFileKinds(const QString &configIniPath);
+    void RefreshTree();
+
+    // --- Commands: one method each -----------------------------------------
+    void NewDocument(int kind);
+    void OpenByKind(int kind);
+    virtual bool OpenDataFile(const QString &path);
+    void FileSaveExecute();
+    void FileSaveAsExecute();
+    void FilePrintExecute();
+    void FileExit1Execute();
+    void SendWebExecute();
+    void SendEMailExecute();
+    void SendExportExecute();
+    void EditUndo1Execute();
+    void EditCut1Execute();
+    void EditCopy1Execute();
+    void EditPaste1Execute();
+    void EditDelete1Execute();
+    void ViewToolBarExecute(bool visible);
+    void ViewNavBarExecute(bool visible);
+    void ViewStatusBarExecute(bool visible);
+    void ViewFolderExecute(bool visible);
+    void TBCloseFolderClick(bool closed);
+    void Action1Execute();
+    void Action2Execute();
+    void Action3Execute();
+    void Action4Execute();
+    void Action5Execute();
+    void Action6Execute();
+    void AlignLeftExecute();
+    void AlignMidExecute();
+    void AlignRightExecute();
+    void UpdateExecute();
+    void ViewLogExecute();
+    void OptionsExecute();
+    void WindowTileHorizontal1Execute();
+    void WindowTileVertical1Execute();
+    void WindowCascade1Execute();
+    void WindowClose1Execute();
+    void WindowCloseAll1Execute();
+    void HelpContents1Execute();
+    void HelpOnHelp1Execute();
+
+    // --- Window events ------------------------------------------------------
+    // First showing: the language question.
+    void FormShow();
+    // First activation: the command-line file.
+    void FormActivate();
+    // Asks every document window, in window order, whether it may close.
+    virtual bool CanCloseDocuments();
+
+signals:
+    // Emitted once, after the window has been painted for the first time.
+    void Painted();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateClientArea();
+    QWidget *CreateFolderPanel();
+    void CreateStatusBar();
+    void ConnectCommands();
+    void MarkUnwired();
+    void FormCreate();
+    void FormClose();
+    QAction *MakeAction(const char *name, const QString &caption, const QString &hint,
+                        const QKeySequence &shortcut = QKeySequence());
+    void ConnectCommand(QAction *action, void (TFrmMain::*command)());
+    void ConnectToggle(QAction *action, void (TFrmMain::*command)(bool));
+    void AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bool forNew);
+
+    TStartup m_startup;
+    std::unique_ptr<IniFile> m_kelvoIni;
+    std::unique_ptr<TSysLog> m_log;
+    std::unique_ptr<TSysPath> m_sysPath;
+    std::unique_ptr<IniFile> m_printIni;
+    QList<DataFileKind> m_kinds;
+    QSet<QAction *> m_unwired;
+    QFileSystemModel *m_treeModel = nullptr;
+    TTreeRootProxy *m_treeProxy = nullptr;
+    TStatusHint *m_statusHint = nullptr;
+    bool m_shown = false;
+    bool m_activated = false;
+    bool m_painted = false;
+    bool m_shutDown = false;
+    std::unique_ptr<TDocManager> m_docs;
+};

@@ -1,0 +1,138 @@
+#include "TSplashPicture.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace {
+
+void drawBackground(QPainter &p)
+{
+    QLinearGradient sky(0, 0, TSplashPicture::Width, TSplashPicture::Height);
+    sky.setColorAt(0.0, QColor(18, 52, 96));
+    sky.setColorAt(0.6, QColor(30, 92, 140));
+    sky.setColorAt(1.0, QColor(62, 140, 170));
+    p.fillRect(0, 0, TSplashPicture::Width, TSplashPicture::Height, sky);
+
+    // Soft arcs across the lower half.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        QColor c(255, 255, 255, 14 + 6 * i);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(90 + 40 * i, 360 - 12 * i), 260 - 30 * i, 150 - 10 * i);
+    }
+}
+
+// A sheet of the paper form, seen slightly turned, with its ruled fields.
+void drawFormSheet(QPainter &p)
+{
+    p.save();
+    p.translate(338, 156);
+    p.rotate(-8);
+    const QRectF sheet(-62, -82, 124, 164);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawRoundedRect(sheet.translated(5, 6), 3, 3);
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRoundedRect(sheet, 3, 3);
+
+    p.setPen(QPen(QColor(40, 80, 130), 1.2));
+    p.drawRect(sheet.adjusted(10, 14, -10, -40));
+    for (int row = 1; row < 6; ++row) {
+        const qreal y = sheet.top() + 14 + row * 18.3;
+        p.drawLine(QPointF(sheet.left() + 10, y), QPointF(sheet.right() - 10, y));
+    }
+    p.drawLine(QPointF(sheet.left() + 44, sheet.top() + 14), QPointF(sheet.left() + 44, sheet.bottom() - 40));
+
+    p.setPen(QPen(QColor(150, 160, 175), 2.0, Qt::SolidLine, Qt::RoundCap));
+    for (int row = 0; row < 5; ++row) {
+        const qreal y = sheet.top() + 23 + row * 18.3;
+        p.drawLine(QPointF(sheet.left() + 52, y), QPointF(sheet.right() - 18 - (row % 2) * 16, y));
+    }
+
+    // The reviewing authority's round seal.
+    const QPointF seal(sheet.right() - 34, sheet.bottom() - 26);
+    p.setPen(QPen(QColor(200, 30, 40, 220), 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(seal, 19, 19);
+    p.drawEllipse(seal, 15, 15);
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = (i % 2) ? 3.2 : 7.5;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(seal.x() + r * std::cos(a), seal.y() + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 40, 220));
+    p.drawPath(star);
+    p.restore();
+}
+
+void drawMark(QPainter &p)
+{
+    // A medical cross in a ring, the product's mark.
+    const QPointF centre(64, 86);
+    QRadialGradient glow(centre, 40);
+    glow.setColorAt(0, QColor(255, 255, 255, 90));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, 40, 40);
+    p.setPen(QPen(QColor(255, 255, 255), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 26, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawRoundedRect(QRectF(centre.x() - 5, centre.y() - 16, 10, 32), 2, 2);
+    p.drawRoundedRect(QRectF(centre.x() - 16, centre.y() - 5, 32, 10), 2, 2);
+}
+
+void drawName(QPainter &p)
+{
+    // The user-interface face: it is loaded for the menus anyway.
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(34);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    p.setFont(font);
+    const QRectF box(28, 150, 220, 50);
+    p.setPen(QColor(0, 0, 0, 90));
+    p.drawText(box.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Velmarin"));
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Velmarin"));
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+    p.drawLine(QPointF(30, 204), QPointF(200, 204));
+}
+
+} // namespace
+
+QPixmap TSplashPicture::Render()
+{
+    QPixmap picture(Width, Height);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawBackground(p);
+    drawMark(p);
+    drawFormSheet(p);
+    drawName(p);
+    return picture;
+}
+
+QPixmap TSplashPicture::RenderFramed()
+{
+    QPixmap framed(Width + 2, Height + 2);
+    framed.fill(Qt::black);
+    QPainter p(&framed);
+    p.drawPixmap(1, 1, Render());
+    return framed;
+}

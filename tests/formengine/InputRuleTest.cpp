@@ -1,0 +1,184 @@
+#include "ControlTag.h"
+#include "LoadView.h"
+#include "TCreateView.h"
+#include "TInputRule.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TInputRule::Kind)
+
+namespace {
+using Exit = void (*)(QWidget *);
+
+Exit exitOf(TInputRule::Kind kind)
+{
+    switch (kind) {
+    case TInputRule::Email: return &TCreateView::EmailExit;
+    case TInputRule::Phone: return &TCreateView::PhoneExit;
+    case TInputRule::ZipCode: return &TCreateView::ZipCodeExit;
+    default: return &TCreateView::DigitExit;
+    }
+}
+
+const QString kLength = QStringLiteral("号码的位数不对，请重新输入！");
+const QString kPhoneChars = QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！");
+const QString kZipLength = QStringLiteral("邮编的位数不对，请重新输入！");
+const QString kZipChars = QStringLiteral("邮编包含非法字符，只能输入数字。请重新输入！");
+const QString kAdNumber = QStringLiteral("广告编号只能是12位的数字！");
+const QString kDigitChars = QStringLiteral("包含非法字符，只能输入数字。请重新输入！");
+const QString kEmail = QStringLiteral("电子邮件地址不合法");
+const QString kTooLong = QStringLiteral("输入数据太长！");
+} // namespace
+
+class InputRuleTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeViewHost> m_host;
+    std::unique_ptr<DialogScript> m_dialogs;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        m_host = std::make_unique<FakeViewHost>();
+        m_dialogs = std::make_unique<DialogScript>();
+    }
+
+    void cleanup()
+    {
+        m_dialogs.reset();
+        m_host.reset();
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<TInputRule::Kind>("kind");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");   // empty: accepted
+        QTest::addColumn<bool>("emptied");
+
+        const auto E = TInputRule::Email, P = TInputRule::Phone, Z = TInputRule::ZipCode, D = TInputRule::Digit;
+        for (TInputRule::Kind kind : {E, P, Z, D})
+            QTest::addRow("empty passes rule %d", int(kind)) << kind << 101121 << QString() << QString() << false;
+
+        QTest::newRow("email: @ without dot") << E << 101 << "a@b" << kEmail << false;
+        QTest::newRow("email: dot without @") << E << 101 << "a.b" << kEmail << false;
+        QTest::newRow("email: both") << E << 101 << "a@b.cn" << QString() << false;
+        QTest::newRow("email: dot first, nothing after @") << E << 101 << ".x@" << QString() << false;
+        QTest::newRow("email: 100 bytes") << E << 101 << QString(98, 'a') + "@." << QString() << false;
+        QTest::newRow("email: 101 bytes, emptied") << E << 101 << QString(99, 'a') + "@." << kTooLong << true;
+        QTest::newRow("email: 51 Chinese, emptied") << E << 101 << QString(51, QChar(0x4E2D)) << kTooLong << true;
+
+        QTest::newRow("phone: 7 digits") << P << 101 << "1234567" << kLength << false;
+        QTest::newRow("phone: 8 digits") << P << 101 << "12345678" << QString() << false;
+        QTest::newRow("phone: 11 digits") << P << 101 << "13912345678" << QString() << false;
+        QTest::newRow("phone: 12 digits") << P << 101 << "139123456789" << kLength << false;
+        QTest::newRow("phone: 010-1234567") << P << 101 << "010-1234567" << kPhoneChars << false;
+        QTest::newRow("phone: four Chinese are 8 bytes") << P << 101 << "一二三四" << kPhoneChars << false;
+        QTest::newRow("phone: leading space") << P << 101 << " 12345678" << kPhoneChars << false;
+
+        QTest::newRow("zip: 5 digits") << Z << 101 << "10008" << kZipLength << false;
+        QTest::newRow("zip: 6 digits") << Z << 101 << "100081" << QString() << false;
+        QTest::newRow("zip: 7 digits") << Z << 101 << "1000812" << kZipLength << false;
+        QTest::newRow("zip: 5 digits and a letter") << Z << 101 << "10008a" << kZipChars << false;
+        QTest::newRow("zip: plus sign") << Z << 101 << "+10008" << kZipChars << false;
+        QTest::newRow("zip: minus sign") << Z << 101 << "-10008" << kZipChars << false;
+        QTest::newRow("zip: space") << Z << 101 << " 10008" << kZipChars << false;
+        QTest::newRow("zip: three Chinese") << Z << 101 << "北京市" << kZipChars << false;
+
+        QTest::newRow("ad number: 11 digits") << D << 101121 << "12345678901" << kAdNumber << false;
+        QTest::newRow("ad number: 12 digits") << D << 101121 << "123456789012" << QString() << false;
+        QTest::newRow("ad number: 13 digits") << D << 101121 << "1234567890123" << kAdNumber << false;
+        QTest::newRow("ad number: letter inside") << D << 101121 << "12345a789012" << kDigitChars << false;
+        QTest::newRow("ad number: six Chinese are 12 bytes") << D << 101121 << "一二三四五六" << kDigitChars << false;
+        QTest::newRow("digit: short number") << D << 101 << "42" << QString() << false;
+        QTest::newRow("digit: short with letter") << D << 101 << "4x" << kDigitChars << false;
+        QTest::newRow("digit: long number") << D << 101 << QString(30, '7') << QString() << false;
+        QTest::newRow("digit: long, middle untested") << D << 101 << "1234567abc7654321" << QString() << false;
+        QTest::newRow("digit: long, bad end") << D << 101 << "1234567abc765432x" << kDigitChars << false;
+    }
+
+    void rules()
+    {
+        QFETCH(TInputRule::Kind, kind);
+        QFETCH(int, tag);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(bool, emptied);
+
+        QLineEdit edit;
+        setControlTag(&edit, tag);
+        edit.setText(text);
+        m_host->valid = message.isEmpty() ? false : true;
+        exitOf(kind)(&edit);
+        QCOMPARE(m_host->valid, message.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(m_dialogs->requests.isEmpty());
+        } else {
+            QCOMPARE(m_dialogs->messages(), QStringList{message});
+            QCOMPARE(m_dialogs->requests.first().title, QStringLiteral("Velmarin"));
+            QCOMPARE(m_dialogs->requests.first().buttons, Dialogs::Buttons::Ok);
+        }
+        QCOMPARE(edit.text(), emptied ? QString() : text);
+    }
+
+    void rulesIgnoreOtherControls()
+    {
+        QPlainTextEdit memo;
+        memo.setPlainText("x");
+        m_host->valid = false;
+        TCreateView::ZipCodeExit(&memo);
+        QVERIFY(!m_host->valid);
+        QVERIFY(m_dialogs->requests.isEmpty());
+    }
+
+    // Leaving a rejected field brings the message and the focus back, again
+    // each time; only the edit left is checked.
+    void focusLeavingRunsTheRuleAndReturns()
+    {
+        const QString templatePath = m_dir.filePath("r.xml");
+        writeGbXml(templatePath,
+                   "<r><view><p type=\"page\" name=\"P\" tag=\"1\" left=\"0\" top=\"0\" width=\"400\" height=\"300\">"
+                   "<e type=\"edit\" name=\"Zip\" tag=\"101\" left=\"10\" top=\"10\" width=\"100\" height=\"20\" check=\"zipcode\"/>"
+                   "<e type=\"edit\" name=\"Phone\" tag=\"102\" left=\"10\" top=\"40\" width=\"100\" height=\"20\" check=\"phone\"/>"
+                   "<e type=\"edit\" name=\"Free\" tag=\"103\" left=\"10\" top=\"70\" width=\"100\" height=\"20\"/>"
+                   "</p></view></r>");
+        QWidget window;
+        auto *panel = new QWidget(&window);
+        LoadView(templatePath, panel);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *zip = qobject_cast<QLineEdit *>(control(panel, "Zip"));
+        auto *free = qobject_cast<QLineEdit *>(control(panel, "Free"));
+        zip->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(zip->hasFocus());
+        QTest::keyClicks(zip, "123");
+
+        free->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(m_dialogs->messages(), QStringList{kZipLength});
+        QVERIFY(!m_host->valid);
+        QTRY_VERIFY(zip->hasFocus());
+        QTest::qWait(50);
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::Message), 1);   // Phone was never left
+
+        free->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(m_dialogs->count(Dialogs::Kind::Message), 2);
+        QTRY_VERIFY(zip->hasFocus());
+
+        QTest::keyClicks(zip, "456");
+        free->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(free->hasFocus());
+        QTest::qWait(50);
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::Message), 2);
+        QVERIFY(m_host->valid);
+    }
+};
+
+KELVO_REGISTER_TEST(InputRuleTest)
+#include "InputRuleTest.moc"

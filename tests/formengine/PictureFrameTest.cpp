@@ -1,0 +1,158 @@
+#include "LoadView.h"
+#include "TFrameSelPic.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class PictureFrameTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QWidget> m_window;
+    TFrameSelPic *m_frame = nullptr;
+    std::unique_ptr<FakeViewHost> m_host;
+    std::unique_ptr<DialogScript> m_dialogs;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    void choose(const QStringList &answers)
+    {
+        m_dialogs->paths = answers;
+        m_frame->SpeedButton1->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        writeJpeg(path("big.jpg"), 900, 700);
+        writeJpeg(path("small.jpg"), 40, 30);
+        writeBytes(path("text.jpg"), "this is no picture");
+    }
+
+    void init()
+    {
+        m_host = std::make_unique<FakeViewHost>();
+        m_dialogs = std::make_unique<DialogScript>();
+        m_window = std::make_unique<QWidget>();
+        auto *panel = new QWidget(m_window.get());
+        writeGbXml(path("t.xml"), "<r><view><s type=\"selpic\" name=\"S1\" tag=\"400\" left=\"40\" top=\"50\" "
+                                  "width=\"380\" height=\"240\"/></view></r>");
+        LoadView(path("t.xml"), panel);
+        m_frame = panel->findChild<TFrameSelPic *>("S1");
+        QVERIFY(m_frame);
+        m_window->resize(500, 400);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+        m_host.reset();
+    }
+
+    void partsFollowTheDesign()
+    {
+        QCOMPARE(m_frame->size(), QSize(380, 240));
+        QCOMPARE(m_frame->Panel1->geometry(), QRect(0, 0, 380, 57));
+        QVERIFY(m_frame->LEPicPath->isReadOnly());
+        QCOMPARE(m_frame->LEPicPath->y(), 24);
+        QCOMPARE(m_frame->LEPicPath->x(), 8);
+        QCOMPARE(m_frame->LabelPicPath->text(), QStringLiteral("选择图片文件："));
+        QCOMPARE(m_frame->SpeedButton1->text(), QStringLiteral("浏览"));
+        QCOMPARE(m_frame->SpeedButton1->geometry().right(), 380 - 54 + 47 - 1);
+        QCOMPARE(m_frame->ScrollBox1->geometry(), QRect(0, 57, 380, 240 - 57));
+        QCOMPARE(m_frame->font().pixelSize(), 13);
+    }
+
+    void cancellingChangesNothing()
+    {
+        choose({});
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 1);
+        const Dialogs::Request &request = m_dialogs->requests.first();
+        QCOMPARE(request.filter, QStringLiteral("JPEG Image File (*.jpg)|*.jpg"));
+        QCOMPARE(m_frame->picturePath(), QString());
+        QVERIFY(!m_frame->hasPicture());
+        QVERIFY(!m_host->modified);
+    }
+
+    void choosingAPictureShowsItAtItsOwnSize()
+    {
+        choose({path("big.jpg")});
+        QCOMPARE(m_frame->picturePath(), path("big.jpg"));
+        QVERIFY(m_frame->hasPicture());
+        QCOMPARE(m_frame->pictureSize(), QSize(900, 700));
+        QCOMPARE(m_frame->Image->size(), QSize(900, 700));
+        QVERIFY(m_host->modified);
+        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
+        QTRY_VERIFY(m_frame->ScrollBox1->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(m_frame->ScrollBox1->verticalScrollBar()->maximum() > 0);
+
+        m_host->resetMarks();
+        m_dialogs->requests.clear();
+        choose({path("big.jpg")});
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 1);
+        QCOMPARE(m_dialogs->requests.first().directory, m_dir.path());
+        QVERIFY(!m_host->modified);
+        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda"));
+    }
+
+    void unloadableFileAsksAgain()
+    {
+        choose({path("small.jpg")});
+        QCOMPARE(m_frame->picturePath(), path("small.jpg"));
+        m_host->resetMarks();
+        m_dialogs->requests.clear();
+
+        choose({path("text.jpg"), path("missing.jpg"), QString()});
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 3);
+        QCOMPARE(m_dialogs->messages(), (QStringList{QStringLiteral("无法载入图片文件，请重试！"),
+                                                     QStringLiteral("无法载入图片文件，请重试！")}));
+        QCOMPARE(m_frame->picturePath(), path("small.jpg"));
+        QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
+        QVERIFY(!m_host->modified);
+
+        m_dialogs->requests.clear();
+        choose({path("text.jpg"), path("big.jpg")});
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 2);
+        QCOMPARE(m_frame->picturePath(), path("big.jpg"));
+        QCOMPARE(m_frame->pictureSize(), QSize(900, 700));
+        QVERIFY(m_host->modified);
+    }
+
+    void largePictureAppearsInTheBackground()
+    {
+        writeJpeg(path("huge.jpg"), 4000, 3000);
+        m_frame->setPicturePath(path("huge.jpg"));
+        QCOMPARE(m_frame->picturePath(), path("huge.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->hasPicture(), 20000);
+        QCOMPARE(m_frame->pictureSize(), QSize(4000, 3000));
+
+        // A newer value wins over a picture still being decoded.
+        m_frame->setPicturePath(path("huge.jpg"));
+        m_frame->setPicturePath(path("small.jpg"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->pictureSize(), QSize(40, 30), 20000);
+        QTest::qWait(200);
+        QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
+    }
+
+    void settingAMissingPathClearsThePicture()
+    {
+        m_frame->setPicturePath(path("small.jpg"));
+        QTRY_VERIFY(m_frame->hasPicture());
+        m_frame->setPicturePath(path("gone.jpg"));
+        QCOMPARE(m_frame->picturePath(), path("gone.jpg"));
+        QVERIFY(!m_frame->hasPicture());
+    }
+};
+
+KELVO_REGISTER_TEST(PictureFrameTest)
+#include "PictureFrameTest.moc"

@@ -1,0 +1,509 @@
+#include "ControlTag.h"
+#include "DataFile.h"
+#include "DateText.h"
+#include "ElementPath.h"
+#include "FakeViewHost.h"
+#include "IniFile.h"
+#include "KelvoError.h"
+#include "LoadView.h"
+#include "ReportProject.h"
+#include "ShippedKind.h"
+#include "TextCodec.h"
+#include "XmlDocument.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kDrugTitles = {
+    QStringLiteral("申请人《营业执照》复印件"),
+    QStringLiteral("申请人《药品生产许可证》复印件"),
+    QStringLiteral("申请人《药品经营许可证》复印件"),
+    QStringLiteral("药品生产企业同意其作为申请人的证明文件原件"),
+    QStringLiteral("申请人的委托书原件"),
+    QStringLiteral("代办人的营业执照复印件"),
+    QStringLiteral("药品批准证明文件复印件"),
+    QStringLiteral("《进口药品注册证》复印件"),
+    QStringLiteral("《医药产品注册证》复印件"),
+    QStringLiteral("批准的说明书复印件"),
+    QStringLiteral("实际使用的标签"),
+    QStringLiteral("实际使用的说明书"),
+    QStringLiteral("非处方药品审核登记证书复印件"),
+    QStringLiteral("进口药品代理机构资格证明文件复印件"),
+    QStringLiteral("药品商品名称的证明文件复印件"),
+    QStringLiteral("注册商标的证明文件复印件"),
+    QStringLiteral("专利的证明文件复印件"),
+    QStringLiteral("确认广告内容真实性的其他证明文件"),
+};
+
+const QStringList kDeviceTitles = {
+    QStringLiteral("申请人《营业执照》复印件"),
+    QStringLiteral("《医疗器械生产企业许可证》复印件"),
+    QStringLiteral("《医疗器械经营企业许可证》复印件"),
+    QStringLiteral("医疗器械生产企业同意其作为申请人的证明文件原件"),
+    QStringLiteral("申请人的委托书原件"),
+    QStringLiteral("代办人的营业执照复印件"),
+    QStringLiteral("《医疗器械注册证》复印件"),
+    QStringLiteral("《医疗器械注册登记表》复印件"),
+    QStringLiteral("进口医疗器械代理人的主体资格证明文件复印件"),
+    QStringLiteral("境外生产企业在境内所设机构的主体资格证明文件复印件"),
+    QStringLiteral("注册商标的证明文件复印件"),
+    QStringLiteral("专利的证明文件复印件"),
+    QStringLiteral("认证的证明文件复印件"),
+    QStringLiteral("确认广告内容真实性的其他证明文件"),
+};
+
+// The mapping keys of the applicant information and the input rule each
+// field carries in the forms.
+const QList<QPair<QString, QString>> kMappingKeys = {
+    {"OwnerName1", ""}, {"OwnerName2", ""}, {"OwnerLawPerson", ""}, {"OwnerAddress", ""},
+    {"OwnerZipCode", "zipcode"}, {"OwnerPhone", "phone"}, {"OwnerEmail", "email"}, {"OwnerFax", "fax"},
+    {"UnitName1", ""}, {"UnitName2", ""}, {"UnitLawPerson", ""}, {"UnitAddress", ""},
+    {"UnitZipCode", "zipcode"}, {"UnitPhone", "phone"}, {"UnitEmail", "email"}, {"UnitFax", "fax"},
+    {"UnitWorkPerson", ""},
+};
+
+const QSet<QString> kDerivedMarks = {"SHI", "SHENG", "WEN", "WEB", "CFY", "FCFY"};
+
+QString configIni()
+{
+    return QStringLiteral(KELVO_SOURCE_DIR "/install/config/config.ini");
+}
+
+ShippedKind kindOf(const QString &folder)
+{
+    return ShippedKind(folder, folder == QLatin1String("dda") ? QStringLiteral("drug.xml") : QStringLiteral("device.xml"));
+}
+
+QWidget *controlNamed(QWidget *panel, const QString &name)
+{
+    for (QWidget *w : viewControls(panel)) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> controlsTagged(QWidget *panel, int tag)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : viewControls(panel)) {
+        if (controlTag(w) == tag)
+            out << w;
+    }
+    return out;
+}
+
+// Element names of a data file in document order, depth first.
+QStringList elementOrder(const XmlElement &e)
+{
+    QStringList names;
+    for (const XmlElement &c : e.children()) {
+        names << c.name();
+        names << elementOrder(c);
+    }
+    return names;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    FakeViewHost m_host;
+
+    std::unique_ptr<QWidget> build(const ShippedKind &kind)
+    {
+        auto panel = std::make_unique<QWidget>();
+        LoadView(kind.templatePath(), panel.get());
+        return panel;
+    }
+
+    static void kindRows()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("drug") << QStringLiteral("dda") << kDrugTitles << QStringLiteral("sample-drug.dda")
+                              << QStringLiteral("sample-drug-ad.jpg");
+        QTest::newRow("device") << QStringLiteral("dma") << kDeviceTitles << QStringLiteral("sample-device.dma")
+                                << QStringLiteral("sample-device-ad.jpg");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        TViewHost::setInstance(&m_host);
+    }
+
+    void cleanupTestCase() { TViewHost::setInstance(nullptr); }
+
+    void configListsBothKinds()
+    {
+        const IniFile ini(configIni());
+        QCOMPARE(ini.readInteger("sorter", "count", 0), 2);
+        QCOMPARE(ini.readString("sorter1", "menu"), QStringLiteral("药品广告"));
+        QCOMPARE(ini.readString("sorter1", "ext"), QStringLiteral(".dda"));
+        QCOMPARE(ini.readString("sorter2", "menu"), QStringLiteral("医疗器械广告"));
+        QCOMPARE(ini.readString("sorter2", "ext"), QStringLiteral(".dma"));
+        for (const QString &s : {QStringLiteral("sorter1"), QStringLiteral("sorter2")}) {
+            const QString path = ShippedKind::formsOut() + QStringLiteral("/config/") + ini.readString(s, "path");
+            QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        }
+        // Only mapping keys ship: no value key (a field number) is set.
+        QStringList keys = ini.readSection("information");
+        for (const QString &k : keys) {
+            bool number = false;
+            k.toInt(&number);
+            QVERIFY2(!number, qPrintable(k));
+        }
+        QCOMPARE(keys.size(), kMappingKeys.size());
+    }
+
+    // Both kinds carry the applicant and advertiser at the same field numbers,
+    // so the applicant information fills new files of either kind.
+    void applicantFieldsMatchTheInformationSection_data() { kindRows(); }
+    void applicantFieldsMatchTheInformationSection()
+    {
+        QFETCH(QString, folder);
+        const ShippedKind kind = kindOf(folder);
+        const IniFile ini(configIni());
+        QMap<int, ShippedKind::Control> byTag;
+        for (const auto &c : kind.controls())
+            byTag.insert(c.tag, c);
+        const QMap<int, QString> data = kind.dataMap();
+        const ShippedKind other = kindOf(folder == QLatin1String("dda") ? QStringLiteral("dma") : QStringLiteral("dda"));
+        QSet<int> seen;
+        for (const auto &key : kMappingKeys) {
+            const int tag = ini.readString("information", key.first).toInt();
+            QVERIFY2(tag > 100, qPrintable(key.first));
+            QVERIFY2(!seen.contains(tag), qPrintable(key.first));
+            seen.insert(tag);
+            QVERIFY2(byTag.contains(tag), qPrintable(key.first));
+            QCOMPARE(byTag.value(tag).type, QStringLiteral("edit"));
+            QCOMPARE(byTag.value(tag).check, key.second);
+            QVERIFY(data.contains(tag));
+            QCOMPARE(data.value(tag), other.dataMap().value(tag));
+        }
+    }
+
+    void templateBuildsIntoAPanel_data() { kindRows(); }
+    void templateBuildsIntoAPanel()
+    {
+        QFETCH(QString, folder);
+        const ShippedKind kind = kindOf(folder);
+        const auto panel = build(kind);
+        const QList<ShippedKind::Control> controls = kind.controls();
+        QCOMPARE(viewControls(panel.get()).size(), controls.size());
+        int pages = 0;
+        for (const auto &c : controls) {
+            if (c.type != QLatin1String("page"))
+                continue;
+            ++pages;
+            const QString picture = ShippedKind::formsOut() + QStringLiteral("/config/") + folder
+                + QStringLiteral("/page%1.png").arg(pages);
+            QCOMPARE(QImageReader(picture).size(), QSize(1280, 1806));
+        }
+        QCOMPARE(pages, 3);
+        QCOMPARE(panel->height(), 3 * 903);
+        // The list controls got their items: nothing the form offers is empty.
+        for (QComboBox *box : panel->findChildren<QComboBox *>()) {
+            if (isViewControl(box))
+                QVERIFY2(box->count() >= 2, qPrintable(box->objectName()));
+        }
+        // Every data field is stored, and every stored number is a field.
+        QSet<int> tags;
+        for (const auto &c : controls) {
+            if (c.tag > 100)
+                tags.insert(c.tag);
+        }
+        const QMap<int, QString> data = kind.dataMap();
+        QCOMPARE(QSet<int>(data.keyBegin(), data.keyEnd()), tags);
+        QVERIFY(data.values().contains(QStringLiteral("Session_AdvInfo_AdvPic")));
+        QCOMPARE(controlsTagged(panel.get(), 101121).size(), 1);
+        QVERIFY(qobject_cast<QLineEdit *>(controlsTagged(panel.get(), 101121).first()));
+    }
+
+    void certificateBoxes_data() { kindRows(); }
+    void certificateBoxes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, titles);
+        const ShippedKind kind = kindOf(folder);
+        const auto panel = build(kind);
+        const QMap<int, QString> data = kind.dataMap();
+        for (int n = 1; n <= titles.size(); ++n) {
+            auto *box = qobject_cast<QCheckBox *>(controlNamed(panel.get(), QStringLiteral("CB_OWNER_UR%1").arg(n)));
+            QVERIFY2(box, qPrintable(QString::number(n)));
+            QCOMPARE(box->text(), titles.at(n - 1));
+            QCOMPARE(data.value(controlTag(box)), QStringLiteral("Session_DocInfo_file%1").arg(n));
+        }
+        QVERIFY(!controlNamed(panel.get(), QStringLiteral("CB_OWNER_UR%1").arg(titles.size() + 1)));
+        // Further titles are typed in edits numbered on from the last box.
+        int extras = 0;
+        for (const auto &c : kind.controls()) {
+            const QString element = data.value(c.tag);
+            if (c.type == QLatin1String("edit") && element.startsWith(QLatin1String("Session_DocInfo_file"))) {
+                ++extras;
+                QCOMPARE(element, QStringLiteral("Session_DocInfo_file%1").arg(titles.size() + extras));
+            }
+        }
+        QVERIFY(extras >= 2);
+        const QStringList params = ReportProject::load(kind.reportPath()).parameterNames();
+        for (int n = 1; n <= titles.size(); ++n)
+            QVERIFY(params.contains(QStringLiteral("Row%1").arg(n)));
+        for (int n = titles.size() + 1; n <= titles.size() + extras; ++n)
+            QVERIFY(params.contains(QStringLiteral("CertificateTitle%1").arg(n)));
+    }
+
+    void everyFieldRoundTrips_data() { kindRows(); }
+    void everyFieldRoundTrips()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, picture);
+        const ShippedKind kind = kindOf(folder);
+        const auto panel = build(kind);
+        const QString picturePath = ShippedKind::formsOut() + QStringLiteral("/data/") + picture;
+        QMap<int, QString> expected;
+        for (QWidget *w : viewControls(panel.get())) {
+            const int tag = controlTag(w);
+            if (tag <= 100)
+                continue;
+            QString value = QStringLiteral("值%1").arg(tag);
+            if (auto *box = qobject_cast<QCheckBox *>(w))
+                value = tag % 2 ? box->text() : QString();
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                value = combo->itemText(combo->count() - 1);
+            else if (qobject_cast<QDateEdit *>(w))
+                value = DateText::toText(QDate(2024, 3, 5));
+            else if (w->inherits("TFrameSelPic"))
+                value = picturePath;
+            else if (w->inherits("QPlainTextEdit") || w->inherits("QTextEdit") || w->inherits("TMemo"))
+                value = QStringLiteral("第一行\r\n第二行");
+            SetControlValue(w, value);
+            expected.insert(tag, value);
+        }
+        const QString file = m_tmp.filePath(QStringLiteral("round") + folder);
+        WriteDataFile(kind.iniPath(), file, panel.get());
+        const XmlDocument doc = XmlDocument::load(file);
+        const QMap<int, QString> data = kind.dataMap();
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+            const XmlElement e = ElementPath::FindNode(doc.root(), ElementPath::SplitPath(it.value()));
+            QVERIFY2(!e.isNull(), qPrintable(it.value()));
+        }
+        const auto again = build(kind);
+        ReadDataFile(kind.iniPath(), file, again.get());
+        for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+            QCOMPARE(GetControlValue(again.get(), it.key()), it.value());
+    }
+
+    // The report prints what the field map stores: each "print" path names an
+    // element a field writes (or the save stamp), and each mapped parameter
+    // is printed somewhere on the form.
+    void printMappingMatchesDataAndReport_data() { kindRows(); }
+    void printMappingMatchesDataAndReport()
+    {
+        QFETCH(QString, folder);
+        const ShippedKind kind = kindOf(folder);
+        const QList<QString> written = kind.dataMap().values();
+        const ReportProject report = ReportProject::load(kind.reportPath());
+        const QStringList printed = report.parameterNames();
+        QSet<QString> mapped;
+        for (const auto &p : kind.printMap()) {
+            QVERIFY2(written.contains(p.second) || p.second == QLatin1String("Session_CheckDigit"), qPrintable(p.first));
+            QVERIFY2(printed.contains(p.first) || p.first == QLatin1String("advClass") || p.first == QLatin1String("DrugClass"),
+                     qPrintable(p.first));
+            mapped.insert(p.first);
+        }
+        for (const char *name : {"PDAID", "advClass", "CheckDigit", "AdvPic", "UnitName1", "UnitName2", "OwnerName1", "OwnerName2"})
+            QVERIFY2(mapped.contains(QLatin1String(name)), name);
+        QCOMPARE(mapped.contains(QStringLiteral("DrugClass")), folder == QLatin1String("dda"));
+        static const QRegularExpression derived(QStringLiteral("^(Row|CertificateTitle)\\d+$"));
+        for (const QString &p : printed)
+            QVERIFY2(mapped.contains(p) || kDerivedMarks.contains(p) || derived.match(p).hasMatch(), qPrintable(p));
+        for (const char *mark : {"SHI", "SHENG", "WEN", "WEB"})
+            QVERIFY2(printed.contains(QLatin1String(mark)), mark);
+        QCOMPARE(printed.contains(QStringLiteral("CFY")) && printed.contains(QStringLiteral("FCFY")), folder == QLatin1String("dda"));
+
+        QCOMPARE(report.pageCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(report.pageSize(i), QSize(640, 903));
+    }
+
+    void sampleFileLoads_data() { kindRows(); }
+    void sampleFileLoads()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, sample);
+        QFETCH(QString, picture);
+        const ShippedKind kind = kindOf(folder);
+        const QString file = ShippedKind::formsOut() + QStringLiteral("/data/") + sample;
+        const QByteArray bytes = readBytes(file);
+        QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
+        QVERIFY(TextCodec::isValid(bytes));
+        QVERIFY(QImageReader(ShippedKind::formsOut() + QStringLiteral("/data/") + picture).canRead());
+
+        const auto panel = build(kind);
+        ReadDataFile(kind.iniPath(), file, panel.get());
+        QCOMPARE(GetPictureFile(file), QStringLiteral(KELVO_STAGE_DIR "/data/") + picture);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{12}$")).match(GetControlValue(panel.get(), 101121)).hasMatch());
+        QVERIFY(!GetControlValue(panel.get(), 101001).isEmpty());
+        int checked = 0;
+        for (int n = 1; n <= titles.size(); ++n)
+            checked += qobject_cast<QCheckBox *>(controlNamed(panel.get(), QStringLiteral("CB_OWNER_UR%1").arg(n)))->isChecked();
+        QVERIFY(checked > 0 && checked < titles.size());
+
+        // Saved again from the view, it comes out the same up to its stamp.
+        const QString resaved = m_tmp.filePath(QStringLiteral("resaved") + folder);
+        WriteDataFile(kind.iniPath(), resaved, panel.get());
+        const XmlDocument a = XmlDocument::load(file);
+        const XmlDocument b = XmlDocument::load(resaved);
+        QCOMPARE(elementOrder(a.root()), elementOrder(b.root()));
+        QCOMPARE(elementOrder(a.root()).last(), QStringLiteral("CheckDigit"));
+        const QByteArray head = bytes.left(bytes.indexOf("<CheckDigit>"));
+        const QByteArray again = readBytes(resaved);
+        if (DateText::shortDateFormat() == QLatin1String("yyyy/M/d"))
+            QCOMPARE(again.left(again.indexOf("<CheckDigit>")), head);
+
+        const QString stamp = TextCodec::decode(QByteArray::fromBase64(
+            a.root().firstChild(QStringLiteral("CheckDigit")).text().toLatin1()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{2}:\\d{2} \\[[0-8]{6}\\]$"))
+                     .match(stamp).hasMatch(),
+                 qPrintable(stamp));
+    }
+
+    // The maker's tool, run for real: a small source gives every file of a
+    // kind; a source that contradicts itself is refused with its reason and
+    // leaves nothing behind.
+    void makerRefusesInconsistentSources_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("consistent") << QString() << QString() << QString();
+        QTest::newRow("print path nobody writes")
+            << QStringLiteral("element=\"Session_CheckDigit\"") << QStringLiteral("element=\"Session_A_Stamp\"")
+            << QStringLiteral("which no field writes");
+        QTest::newRow("picture elsewhere") << QStringLiteral("Session_AdvInfo_AdvPic") << QStringLiteral("Session_A_AdvPic")
+                                           << QStringLiteral("Session_AdvInfo_AdvPic");
+        QTest::newRow("certificate stored out of place") << QStringLiteral("Session_DocInfo_file1")
+                                                         << QStringLiteral("Session_DocInfo_file2")
+                                                         << QStringLiteral("Session_DocInfo_file1");
+        QTest::newRow("field number twice") << QStringLiteral("tag=\"101123\"") << QStringLiteral("tag=\"101001\"")
+                                            << QStringLiteral("101001 is used twice");
+        QTest::newRow("certificate count") << QStringLiteral("certificates=\"1\"") << QStringLiteral("certificates=\"2\"")
+                                           << QStringLiteral("1 certificate boxes");
+        QTest::newRow("element holds text and elements")
+            << QStringLiteral("Session_A_Class") << QStringLiteral("Session_A_Name_Class") << QStringLiteral("both text");
+        QTest::newRow("row wider than its table") << QStringLiteral("<label width=\"40\">1</label>")
+                                                  << QStringLiteral("<label width=\"600\">1</label>")
+                                                  << QStringLiteral("pixels wide");
+    }
+
+    void makerRefusesInconsistentSources()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, reason);
+        QFile in(QStringLiteral(KELVO_FIXTURES "/small.form.xml"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QString source = QString::fromUtf8(in.readAll());
+        if (!from.isEmpty()) {
+            QVERIFY(source.contains(from));
+            source.replace(from, to);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.form.xml"));
+        QFile outFile(path);
+        QVERIFY(outFile.open(QIODevice::WriteOnly));
+        outFile.write(source.toUtf8());
+        outFile.close();
+
+        QProcess maker;
+        maker.start(QStringLiteral(KELVO_FORMMAKER),
+                    {"--out", dir.filePath("out"), "--data", dir.filePath("installed/data"), path});
+        QVERIFY(maker.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(maker.readAllStandardError());
+        const QString kind = dir.filePath(QStringLiteral("out/config/tst/"));
+        if (reason.isEmpty()) {
+            QCOMPARE(maker.exitCode(), 0);
+            for (const char *f : {"t.xml", "dataprint.ini", "rave.rav", "page1.png"})
+                QVERIFY2(QFileInfo::exists(kind + QLatin1String(f)), f);
+            QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("out/data/sample.jpg"))));
+            const IniFile ini(kind + QStringLiteral("dataprint.ini"));
+            QCOMPARE(ini.readSection("data"), (QStringList{"101001", "101123", "101201", "101128"}));
+            QCOMPARE(ini.readSection("print"), (QStringList{"Name", "advClass", "AdvPic", "CheckDigit"}));
+            QCOMPARE(GetPictureFile(dir.filePath(QStringLiteral("out/data/sample.tst"))),
+                     QDir::cleanPath(dir.filePath(QStringLiteral("installed/data/sample.jpg"))));
+            const XmlDocument doc = XmlDocument::load(dir.filePath(QStringLiteral("out/data/sample.tst")));
+            QCOMPARE(elementOrder(doc.root()), (QStringList{"A", "Name", "Class", "DocInfo", "file1", "AdvInfo", "AdvPic", "CheckDigit"}));
+        } else {
+            QCOMPARE(maker.exitCode(), 1);
+            QVERIFY2(errors.contains(reason), qPrintable(errors));
+            QVERIFY(!QFileInfo::exists(kind));
+        }
+    }
+
+    // The printed pages carry every parameter's text where it belongs; a page
+    // painted with the sample's values holds them as text.
+    void reportPaintsTheSample_data() { kindRows(); }
+    void reportPaintsTheSample()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, sample);
+        const ShippedKind kind = kindOf(folder);
+        const XmlDocument doc = XmlDocument::load(ShippedKind::formsOut() + QStringLiteral("/data/") + sample);
+        ReportParameters params;
+        for (const auto &p : kind.printMap())
+            params.insert(p.first, ElementPath::GetNodeText(doc.root(), ElementPath::SplitPath(p.second)));
+        const ReportProject report = ReportProject::load(kind.reportPath());
+        QImage blank(640, 903, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QImage page = blank;
+        QPainter painter(&page);
+        report.paintPage(0, painter, params, false, true);
+        painter.end();
+        QVERIFY2(page != blank, "the sample's fields print nothing on page 1");
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The samples carry dates as a Simplified-Chinese system writes them.
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    qputenv("LANG", "zh_CN.UTF-8");
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("HOME", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    TestForms t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_forms.moc"

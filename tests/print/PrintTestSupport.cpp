@@ -1,0 +1,69 @@
+#include "PrintTestSupport.h"
+#include "TextCodec.h"
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace PrintTest {
+
+QString fixture(const QString &relative)
+{
+    return QDir(QStringLiteral(KELVO_FIXTURES)).filePath(relative);
+}
+
+void writeGbk(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+    file.write(TextCodec::encode(text));
+}
+
+void writeDataFile(const QString &path, const QString &sessionBody)
+{
+    writeGbk(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Session>")
+                       + sessionBody + QStringLiteral("</Session>\r\n"));
+}
+
+QString writeKind(const QString &dir, const QString &printSection)
+{
+    QDir().mkpath(dir);
+    if (!printSection.isNull())
+        writeGbk(QDir(dir).filePath(QStringLiteral("dataprint.ini")),
+                 QStringLiteral("[data]\r\n101=Session_X\r\n[print]\r\n") + printSection);
+    return QDir(dir).filePath(QStringLiteral("rave.rav"));
+}
+
+Recorder::Recorder()
+{
+    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
+        m_requests.append(request);
+        Dialogs::Reply reply;
+        if (request.kind == Dialogs::Kind::Modal && m_onModal)
+            reply.result = m_onModal(request, modal);
+        return reply;
+    });
+}
+
+Recorder::~Recorder()
+{
+    Dialogs::setResponder({});
+}
+
+QStringList Recorder::summary() const
+{
+    QStringList out;
+    for (const Dialogs::Request &r : m_requests) {
+        const bool modal = r.kind == Dialogs::Kind::Modal;
+        const QString kind = modal ? QStringLiteral("modal")
+                             : r.kind == Dialogs::Kind::Error ? QStringLiteral("error")
+                                                              : QStringLiteral("message");
+        out << kind + QLatin1Char('|') + r.title + QLatin1Char('|') + (modal ? r.dialogName : r.text);
+    }
+    return out;
+}
+
+} // namespace PrintTest

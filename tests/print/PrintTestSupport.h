@@ -1,0 +1,36 @@
+#pragma once
+#include "Dialogs.h"
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Helpers shared by the print tests.
+namespace PrintTest {
+
+QString fixture(const QString &relative);
+// Writes text as code page 936 bytes, creating the folder.
+void writeGbk(const QString &path, const QString &text);
+// A data file: the declaration and "<Session>" + body + "</Session>".
+void writeDataFile(const QString &path, const QString &sessionBody);
+// A kind folder in dir: its "dataprint.ini" holds printSection under
+// "[print]" (none when printSection is null); returns the project path.
+QString writeKind(const QString &dir, const QString &printSection);
+
+// Records every dialog request; modal windows are handed to onModal.
+class Recorder {
+public:
+    using ModalHandler = std::function<int(const Dialogs::Request &, QDialog *)>;
+    Recorder();
+    ~Recorder();
+    void setModalHandler(ModalHandler handler) { m_onModal = std::move(handler); }
+    const QList<Dialogs::Request> &requests() const { return m_requests; }
+    QStringList summary() const;   // "kind|title|text-or-dialogName"
+
+private:
+    QList<Dialogs::Request> m_requests;
+    ModalHandler m_onModal;
+};
+
+} // namespace PrintTest

@@ -1,0 +1,264 @@
+#include "TestKelvoPrt.h"
+#include "PrintTestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace PrintTest;
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("广告审查申请表打印输出");
+
+struct Record {
+    QString kind;
+    QString title;
+    QString text;
+};
+
+QList<Record> readRecords(const QString &path)
+{
+    QList<Record> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        const QString kind = o.value(QStringLiteral("kind")).toString();
+        out.append({kind, o.value(QStringLiteral("title")).toString(),
+                    kind == QLatin1String("modal") ? o.value(QStringLiteral("dialogName")).toString()
+                                                   : o.value(QStringLiteral("text")).toString()});
+    }
+    return out;
+}
+
+QString recordPath(const QString &work)
+{
+    return QDir(work).filePath(QStringLiteral("dialogs.jsonl"));
+}
+
+bool hasError(const QString &work)
+{
+    for (const Record &r : readRecords(recordPath(work))) {
+        if (r.kind == QLatin1String("error"))
+            return true;
+    }
+    return false;
+}
+
+// Each expected record is "kind|title|part of the text".
+bool matches(const QList<Record> &records, const QStringList &expected, QString *why)
+{
+    QStringList seen;
+    for (const Record &r : records)
+        seen << r.kind + QLatin1Char('|') + r.title + QLatin1Char('|') + r.text;
+    *why = QStringLiteral("shown: ") + seen.join(QStringLiteral(" ;; "));
+    if (records.size() != expected.size())
+        return false;
+    for (int i = 0; i < records.size(); ++i) {
+        const QStringList want = expected.at(i).split(QLatin1Char('|'));
+        if (records.at(i).kind != want.at(0) || records.at(i).title != want.at(1)
+            || !records.at(i).text.contains(want.at(2)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestKelvoPrt::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    QVERIFY(QFile::exists(QStringLiteral(KELVO_PRINT_PROGRAM)));
+}
+
+QString TestKelvoPrt::newFolder(const QString &name)
+{
+    const QString path = m_tmp.filePath(QStringLiteral("%1-%2").arg(++m_folders).arg(name));
+    QDir().mkpath(path);
+    return path;
+}
+
+void TestKelvoPrt::start(QProcess &process, const QString &work, const QString &runtime, const QString &answers)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KELVO_PRINT_STOP_AT_SETUP"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), m_tmp.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), recordPath(work));
+    if (!answers.isEmpty()) {
+        const QString answerFile = QDir(work).filePath(QStringLiteral("answers.txt"));
+        writeGbk(answerFile, answers);
+        env.insert(QStringLiteral("KELVO_DIALOG_ANSWERS"), answerFile);
+    }
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(KELVO_PRINT_PROGRAM), QStringList());
+    QVERIFY(process.waitForStarted(10000));
+}
+
+void TestKelvoPrt::startStaying(QProcess &process, const QString &runtime)
+{
+    const QString work = newFolder(QStringLiteral("staying"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("data/notxml.dda")), QDir(work).filePath(QStringLiteral("a.dda"))));
+    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n").arg(work));
+    start(process, work, runtime);
+    QTRY_VERIFY_WITH_TIMEOUT(hasError(work), 20000);
+}
+
+void TestKelvoPrt::run_data()
+{
+    QTest::addColumn<QString>("handOff");     // null: no hand-off file
+    QTest::addColumn<QString>("dataSource");  // fixture copied into the working folder
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("stays");          // the window stays after an error box
+    QTest::addColumn<QStringList>("expected");
+
+    // %WORK% is the working folder, %FIX% the fixture folder.
+    const QString both = QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\n"
+                                        "dma=%FIX%/device/rave.rav\r\ndda=%FIX%/drug/rave.rav\r\n");
+    const QString setup = QStringLiteral("modal|输出设置|OutputSetup");
+    const QString error = QStringLiteral("error|") + kAppTitle + QLatin1Char('|');
+
+    QTest::newRow("no hand-off file ends silently")
+        << QString() << QString() << QString() << QString() << false << QStringList();
+    QTest::newRow("empty path ends silently")
+        << QStringLiteral("[prtfile]\r\npath=\r\n[ravepath]\r\ndda=%FIX%/drug/rave.rav\r\n")
+        << QString() << QString() << QString() << false << QStringList();
+    QTest::newRow("data file missing")
+        << both << QString() << QStringLiteral("gone.dda") << QString() << false
+        << QStringList{"message|Velmarin|该文件不存在！"};
+    QTest::newRow("data file not XML")
+        << both << QStringLiteral("data/notxml.dda") << QStringLiteral("a.dda") << QString() << true
+        << QStringList{error};
+    QTest::newRow("another extension")
+        << both << QStringLiteral("data/other.txt") << QStringLiteral("a.txt") << QString() << false
+        << QStringList{"message|Velmarin|不能打印该类型的文件！"};
+    QTest::newRow("another extension and not XML: loaded before the extension is looked at")
+        << both << QStringLiteral("data/notxml.txt") << QStringLiteral("a.txt") << QString() << true
+        << QStringList{error};
+    QTest::newRow("certificate number not a whole number")
+        << both << QStringLiteral("data/badcert.dda") << QStringLiteral("a.dda") << QString() << true
+        << QStringList{error + QStringLiteral("X")};
+    QTest::newRow("project file missing")
+        << QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\ndda=%WORK%/nowhere/rave.rav\r\n")
+        << QStringLiteral("data/sample.dda") << QStringLiteral("a.dda") << QString() << true
+        << QStringList{error + QStringLiteral("nowhere")};
+    QTest::newRow("project file malformed")
+        << QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\ndda=%FIX%/malformed.rav\r\n")
+        << QStringLiteral("data/sample.dda") << QStringLiteral("a.dda") << QString() << true
+        << QStringList{error};
+    QTest::newRow("device file with no device project")
+        << QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\ndda=%FIX%/drug/rave.rav\r\n")
+        << QStringLiteral("data/sample.dma") << QStringLiteral("a.dma") << QString() << true
+        << QStringList{error + QStringLiteral("报表项目文件")};
+    QTest::newRow("mapped element holding elements")
+        << both << QStringLiteral("data/nested.dda") << QStringLiteral("a.dda") << QString() << true
+        << QStringList{error + QStringLiteral("AdvInfo_Name")};
+    QTest::newRow("drug file under a Chinese name reaches the set-up window")
+        << both << QStringLiteral("data/sample.dda") << QStringLiteral("申请表.dda") << QString() << false
+        << QStringList{setup};
+    QTest::newRow("extension in capitals prints with the drug project")
+        << QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\ndda=%FIX%/drug/rave.rav\r\n")
+        << QStringLiteral("data/sample.dda") << QStringLiteral("A.DDA") << QString() << false
+        << QStringList{setup};
+    QTest::newRow("accepting the set-up shows the preview")
+        << both << QStringLiteral("data/sample.dma") << QStringLiteral("a.dma") << QStringLiteral("ok\n") << false
+        << QStringList{setup, "modal|预览|Preview"};
+}
+
+void TestKelvoPrt::run()
+{
+    QFETCH(QString, handOff);
+    QFETCH(QString, dataSource);
+    QFETCH(QString, dataName);
+    QFETCH(QString, answers);
+    QFETCH(bool, stays);
+    QFETCH(QStringList, expected);
+
+    const QString work = newFolder(QStringLiteral("打印"));
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!dataSource.isEmpty())
+        QVERIFY(QFile::copy(fixture(dataSource), QDir(work).filePath(dataName)));
+    if (!handOff.isNull()) {
+        QString text = handOff;
+        text.replace(QStringLiteral("%WORK%"), work)
+            .replace(QStringLiteral("%FIX%"), QStringLiteral(KELVO_FIXTURES))
+            .replace(QStringLiteral("%DATA%"), dataName);
+        writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")), text);
+    }
+
+    QProcess process;
+    start(process, work, runtime, answers);
+    if (stays) {
+        QTRY_VERIFY_WITH_TIMEOUT(hasError(work), 20000);
+        QTest::qWait(300);
+        QCOMPARE(process.state(), QProcess::Running);   // the window waits to be closed
+        process.kill();
+        process.waitForFinished(10000);
+    } else {
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+    QString why;
+    QVERIFY2(matches(readRecords(recordPath(work)), expected, &why), qPrintable(why));
+}
+
+void TestKelvoPrt::anotherInstance()
+{
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess running;
+    startStaying(running, runtime);
+    QVERIFY(!QTest::currentTestFailed());
+
+    const QString second = newFolder(QStringLiteral("second"));
+    QProcess refused;
+    start(refused, second, runtime);
+    QVERIFY(refused.waitForFinished(30000));
+    QCOMPARE(refused.exitCode(), 0);
+    QString why;
+    QVERIFY2(matches(readRecords(recordPath(second)), {"message|Velmarin|广告审查申请表打印输出系统已经运行！"}, &why),
+             qPrintable(why));
+    QCOMPARE(running.state(), QProcess::Running);
+    running.kill();
+    running.waitForFinished(10000);
+}
+
+void TestKelvoPrt::staleLock()
+{
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // An instance killed while it holds the lock leaves the lock behind.
+    QProcess victim;
+    startStaying(victim, runtime);
+    QVERIFY(!QTest::currentTestFailed());
+    victim.kill();
+    QVERIFY(victim.waitForFinished(10000));
+    QVERIFY(!QDir(runtime).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString later = newFolder(QStringLiteral("later"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("data/sample.dda")), QDir(later).filePath(QStringLiteral("a.dda"))));
+    writeGbk(QDir(later).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/drug/rave.rav\r\n")
+                 .arg(later, QStringLiteral(KELVO_FIXTURES)));
+    QProcess next;
+    start(next, later, runtime);
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitCode(), 0);
+    QString why;
+    QVERIFY2(matches(readRecords(recordPath(later)), {"modal|输出设置|OutputSetup"}, &why), qPrintable(why));
+}

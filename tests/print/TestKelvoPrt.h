@@ -1,0 +1,25 @@
+#pragma once
+#include <QObject>
+#include <QTemporaryDir>
+
+class QProcess;
+
+// The real KelvoPrt program with real hand-off files in a temporary folder.
+class TestKelvoPrt : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void anotherInstance();
+    void staleLock();
+
+private:
+    QString newFolder(const QString &name);
+    void start(QProcess &process, const QString &work, const QString &runtime, const QString &answers = QString());
+    // Starts an instance that shows an error box and then keeps its window open.
+    void startStaying(QProcess &process, const QString &runtime);
+
+    QTemporaryDir m_tmp;
+    int m_folders = 0;
+};

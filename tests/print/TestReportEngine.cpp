@@ -1,0 +1,307 @@
+#include "TestReportEngine.h"
+#include "KelvoError.h"
+#include "PrintTestSupport.h"
+#include "TFrmOutputSetup.h"
+#include "TFrmPreview.h"
+#include "TMyPrint.h"
+#include "TRvProject.h"
+#include "TRvSystem.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextItem>
+
+using namespace PrintTest;
+
+namespace {
+
+ReportParameters sampleParameters()
+{
+    return {{QStringLiteral("AdvName"), QStringLiteral("复方感冒灵颗粒")},
+            {QStringLiteral("CheckDigit"), QStringLiteral("2024年5月6日 10:11:12 [012345]")}};
+}
+
+ReportProject drugProject()
+{
+    return ReportProject::load(fixture(QStringLiteral("drug/rave.rav")));
+}
+
+int pdfPageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    int n = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// Records the text a painter draws and where it lands on the device.
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        texts << item.text();
+        points << state->transform().map(p);
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QStringList texts;
+    QList<QPointF> points;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 1000;
+        case PdmHeight: return 2000;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+    mutable RecordingEngine engine;
+};
+
+} // namespace
+
+void TestReportEngine::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+}
+
+void TestReportEngine::projectOpen_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("inMessage");
+    const QString missing = m_tmp.filePath(QStringLiteral("nowhere/rave.rav"));
+    QTest::newRow("no project file set") << QString() << QStringLiteral("没有指定报表项目文件");
+    QTest::newRow("missing file is named") << missing << missing;
+    QTest::newRow("malformed file") << fixture(QStringLiteral("malformed.rav")) << QString();
+}
+
+void TestReportEngine::projectOpen()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, inMessage);
+    TRvProject project;
+    project.setProjectFile(path);
+    try {
+        project.Open();
+        QFAIL("the project opened");
+    } catch (const KelvoError &e) {
+        QVERIFY2(!e.message().isEmpty() && e.message().contains(inMessage), qPrintable(e.message()));
+    }
+    QVERIFY(!project.isOpen());
+}
+
+void TestReportEngine::projectParameters()
+{
+    TRvSystem system;
+    TRvProject project;
+    project.setEngine(&system);
+    project.setProjectFile(fixture(QStringLiteral("drug/rave.rav")));
+    project.Open();
+    QVERIFY(project.isOpen());
+    QCOMPARE(project.project()->pageCount(), 2);
+    project.SetParam(QStringLiteral("shi"), QStringLiteral("a"));
+    project.SetParam(QStringLiteral("SHI"), QStringLiteral("√"));
+    QCOMPARE(project.parameters().size(), 1);
+    QCOMPARE(project.GetParam(QStringLiteral("Shi")), QStringLiteral("√"));
+    project.Close();
+    QVERIFY(!project.isOpen());
+    QVERIFY(project.parameters().isEmpty());
+}
+
+void TestReportEngine::setupWindow()
+{
+    TMyPrint print(nullptr);
+    const ReportProject project = drugProject();
+    Recorder recorder;
+    bool previewChecked = false, printerOffered = false, fileOffered = true, printToFile = true;
+    bool choicesEnabled = false;
+    QString setupButton;
+    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
+        if (auto *setup = qobject_cast<TFrmOutputSetup *>(dialog)) {
+            previewChecked = setup->RBPreview && setup->RBPreview->isChecked();
+            printerOffered = setup->RBPrinter != nullptr;
+            fileOffered = setup->RBFile != nullptr;
+            choicesEnabled = setup->SpnCopies->isEnabled() && setup->ChkCollate->isEnabled()
+                             && setup->CobDuplex->isEnabled() && setup->BtnPrinterSetup->isEnabled();
+            setupButton = setup->BtnPrinterSetup->text();
+            setup->BtnPrinterSetup->click();
+        } else if (auto *printDialog = qobject_cast<QPrintDialog *>(dialog)) {
+            printToFile = printDialog->testOption(QAbstractPrintDialog::PrintToFile);
+        }
+        Q_UNUSED(request);
+        return 0;
+    });
+    QSignalSpy status(&print.reportSystem(), &TRvSystem::statusChanged);
+    print.reportSystem().execute(project, sampleParameters());
+
+    QCOMPARE(recorder.summary(), QStringList({"modal|输出设置|OutputSetup", "modal|打印机设置|PrinterSetup"}));
+    QVERIFY(previewChecked);
+    QVERIFY(printerOffered);
+    QVERIFY(!fileOffered);
+    QVERIFY(choicesEnabled);
+    QCOMPARE(setupButton, QStringLiteral("打印机设置..."));
+    QVERIFY(!printToFile);
+    QCOMPARE(status.count(), 0);   // cancelled: nothing made
+}
+
+void TestReportEngine::previewWindow()
+{
+    TMyPrint print(nullptr);
+    const ReportProject project = drugProject();
+    Recorder recorder;
+    bool maximized = false, printAllowed = false, modal = false;
+    int pages = 0;
+    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
+        if (request.dialogName == QLatin1String("OutputSetup"))
+            return int(TRvSystem::SetupAccepted);   // preview is preselected
+        if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
+            maximized = preview->windowState().testFlag(Qt::WindowMaximized);
+            printAllowed = preview->ActPrint->isVisible();
+            modal = preview->isModal();
+            preview->show();
+            pages = preview->PreviewWidget->pageCount();
+            preview->ActPrint->trigger();
+            preview->hide();
+            return 1;
+        }
+        return 0;
+    });
+    QSignalSpy status(&print.reportSystem(), &TRvSystem::statusChanged);
+    print.reportSystem().execute(project, sampleParameters());
+
+    QCOMPARE(recorder.summary(),
+             QStringList({"modal|输出设置|OutputSetup", "modal|预览|Preview", "modal|打印|PrinterSetup"}));
+    QVERIFY(maximized);
+    QVERIFY(modal);
+    QVERIFY(printAllowed);
+    QCOMPARE(pages, 2);
+    QStringList texts;
+    for (const QList<QVariant> &args : status)
+        texts << args.at(0).toString();
+    QCOMPARE(texts, QStringList({"正在创建 1", "正在创建 2"}));
+}
+
+void TestReportEngine::printerDestinationWithoutPrinter()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here; this test would print on it");
+    TMyPrint print(nullptr);
+    const ReportProject project = drugProject();
+    Recorder recorder;
+    recorder.setModalHandler([](const Dialogs::Request &, QDialog *) { return int(TRvSystem::SetupPrinter); });
+    try {
+        print.reportSystem().execute(project, sampleParameters());
+        QFAIL("printing without a printer did not fail");
+    } catch (const KelvoError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("打印机")), qPrintable(e.message()));
+    }
+}
+
+void TestReportEngine::printingStatusAndFileGuard()
+{
+    const ReportProject project = drugProject();
+    const QString out = m_tmp.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out);
+
+    // An engine that allows files prints to one, with a status per page.
+    TRvSystem system;
+    system.setShowStatus(true);
+    system.setStatusPrinting(QStringLiteral("正在打印 %p"));
+    QSignalSpy status(&system, &TRvSystem::statusChanged);
+    system.printPages(printer, project, sampleParameters());
+    QStringList texts;
+    for (const QList<QVariant> &args : status)
+        texts << args.at(0).toString();
+    QCOMPARE(texts, QStringList({"正在打印 1", "正在打印 2"}));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(pdfPageCount(file.readAll()), 2);
+
+    // The print program's engine never writes a file through the printer.
+    TMyPrint print(nullptr);
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(m_tmp.filePath(QStringLiteral("refused.pdf")));
+    QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(toFile, project, sampleParameters()));
+    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("refused.pdf"))));
+}
+
+void TestReportEngine::renderToPdf()
+{
+    TMyPrint print(nullptr);
+    const ReportProject project = drugProject();
+    const QString out = m_tmp.filePath(QStringLiteral("report.pdf"));
+    print.reportSystem().renderToPdf(project, sampleParameters(), out);
+
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(pdfPageCount(pdf), 2);
+    QVERIFY2(pdf.contains("/FontFile2") || pdf.contains("/FontFile"), "no embedded font: text was not drawn as text");
+    QVERIFY(pdf.contains("/ToUnicode"));
+    // A4 portrait in points.
+    QVERIFY(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 595(\\.\\d*)? 84[12](\\.\\d*)?\\]")).match(QString::fromLatin1(pdf)).hasMatch());
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), out, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("复方感冒灵颗粒")));
+    }
+}
+
+void TestReportEngine::fittedOnPaper()
+{
+    const ReportProject project = drugProject();
+    RecordingDevice device;
+    QPainter painter(&device);
+    TRvSystem::paintFitted(painter, QRectF(0, 0, 1000, 2000), project, 0, sampleParameters());
+    painter.end();
+
+    const int i = device.engine.texts.indexOf(QStringLiteral("复方感冒灵颗粒"));
+    QVERIFY2(i >= 0, qPrintable(device.engine.texts.join(QLatin1Char('|'))));
+    // 640 x 903 fitted to 1000 x 2000: scale 1.5625, centred vertically.
+    const qreal scale = 1000.0 / 640;
+    const qreal top = (2000 - 903 * scale) / 2;
+    const QPointF at = device.engine.points.at(i);
+    QVERIFY2(at.x() >= 30 * scale && at.x() < 100 * scale, qPrintable(QString::number(at.x())));
+    QVERIFY2(at.y() >= top + 70 * scale && at.y() <= top + 94 * scale, qPrintable(QString::number(at.y())));
+}
