@@ -325,8 +325,13 @@ double measureWrite(int controls, int runs, const QString &root)
 void measurePicture(const QString &root)
 {
     const QString path = root + QStringLiteral("/huge.jpg");
+    // A photograph-like picture: gradients and detail, so the decoder has real work.
     QImage image(4000, 3000, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x * 255) / image.width(), (y * 255) / image.height(), ((x ^ y) * 7) & 0xff);
+    }
     image.save(path, "JPG", 90);
 
     Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *) {
@@ -368,8 +373,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir root;
-    const Result small = measure(150, 9, root.path());
-    const Result large = measure(1500, 5, root.path());
+    const Result small = measure(150, 15, root.path());
+    const Result large = measure(1500, 7, root.path());
     std::printf("controls  engine ms  QUiLoader ms  ratio (target <= 1.0)\n");
     std::printf("%8d  %9.1f  %12.1f  %5.2f\n", 150, small.engine, small.uiLoader, small.engine / small.uiLoader);
     std::printf("%8d  %9.1f  %12.1f  %5.2f\n", 1500, large.engine, large.uiLoader, large.engine / large.uiLoader);

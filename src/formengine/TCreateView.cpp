@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "KelvoError.h"
+#include "TComboBox.h"
 #include "TControlEvents.h"
 #include "TDatePicker.h"
 #include "TFrameSelPic.h"
@@ -201,8 +202,14 @@ void TCreateView::CreatePage(const TViewStruct &record)
     page->setScaledContents(true);
     if (!record.Bg.isEmpty()) {
         const QString file = pictureFile(m_folder, record.Bg);
-        if (QFileInfo(file).isFile())
-            page->setPixmap(QPixmap(file));
+        if (QFileInfo(file).isFile()) {
+            const QPixmap picture(file);
+            page->setPixmap(picture);
+            // A picture of the page's own size needs no stretching, which
+            // would copy and rescale it at its first paint.
+            if (picture.size() == page->size())
+                page->setScaledContents(false);
+        }
     }
     m_events->watchPageClick(page);
     m_parent->resize(m_parent->width(), record.Top + record.Height);
@@ -271,14 +278,9 @@ void TCreateView::CreateRadioGroup(const TViewStruct &record)
 void TCreateView::CreateComboBox(const TViewStruct &record)
 {
     claimName(record);
-    auto *combo = new QComboBox(m_parent);
-    place(combo, record);
     const bool editable = record.Check != QLatin1String("false");
-    if (editable) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->lineEdit()->setValidator(new TGbkValidator(combo->lineEdit(), -1));
-    }
+    auto *combo = new TComboBox(editable, m_parent);
+    place(combo, record);
     combo->addItems(record.Items);
     combo->setCurrentIndex(validIndex(record.ItemIndex, combo->count()) ? record.ItemIndex : -1);
     QObject::connect(combo, &QComboBox::activated, combo, guarded(combo, &TCreateView::ControlChange));

@@ -1,31 +1,49 @@
 #include "TFieldMap.h"
 
 #include "ElementPath.h"
+#include "IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
+
 const QString kSection = QStringLiteral("data");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TFieldMap::TFieldMap(const QString &iniPath) : m_ini(iniPath)
+} // namespace
+
+TFieldMap::TFieldMap(const QString &iniPath) : m_path(QFileInfo(iniPath).absoluteFilePath())
 {
-    // Keys are matched without regard to case; numbers have no case, but a
-    // key list read once spares a file read for every unmapped control.
-    for (const QString &key : m_ini.readSection(kSection))
-        m_keys.insert(key.trimmed());
+    static QHash<QString, std::shared_ptr<Content>> known;
+    const QByteArray bytes = fileBytes(m_path);
+    std::shared_ptr<Content> &content = known[m_path];
+    if (!content || content->bytes != bytes) {
+        content = std::make_shared<Content>();
+        content->bytes = bytes;
+        for (const QString &key : IniFile(m_path).readSection(kSection))
+            content->keys.insert(key.trimmed());
+    }
+    m_content = content;
 }
 
 const TFieldMap::Entry &TFieldMap::entry(int tag)
 {
-    auto it = m_entries.find(tag);
-    if (it != m_entries.end())
+    auto it = m_content->entries.find(tag);
+    if (it != m_content->entries.end())
         return *it;
     Entry e;
     const QString key = QString::number(tag);
-    if (tag > 100 && m_keys.contains(key)) {
-        e.path = m_ini.readString(kSection, key);
+    if (tag > 100 && m_content->keys.contains(key)) {
+        e.path = IniFile(m_path).readString(kSection, key);
         e.steps = ElementPath::SplitPath(e.path);
     }
-    return *m_entries.insert(tag, e);
+    return *m_content->entries.insert(tag, e);
 }
 
 const QStringList &TFieldMap::steps(int tag)

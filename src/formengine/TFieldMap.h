@@ -1,14 +1,16 @@
 #pragma once
-#include "IniFile.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The field map of a kind: section "data" of its "dataprint.ini", field number
-// to element path. A missing file is an empty map. Each number is looked up
-// once per operation.
+// to element path. A missing file is an empty map.
+//
+// Every operation reads the file as it is on disk; what was looked up in it is
+// kept while its bytes stay the same, so saving and loading a large view does
+// not read the file once for every field.
 class TFieldMap {
 public:
     explicit TFieldMap(const QString &iniPath);
@@ -24,9 +26,13 @@ private:
         QString path;
         QStringList steps;
     };
+    struct Content {
+        QByteArray bytes;
+        QSet<QString> keys;
+        QHash<int, Entry> entries;
+    };
     const Entry &entry(int tag);
 
-    IniFile m_ini;
-    QSet<QString> m_keys;
-    QHash<int, Entry> m_entries;
+    QString m_path;
+    std::shared_ptr<Content> m_content;
 };

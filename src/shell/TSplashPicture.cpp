@@ -1,12 +1,13 @@
 #include "TSplashPicture.h"
 
-#include <QGuiApplication>
+#include <QResource>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -98,8 +99,9 @@ void drawMark(QPainter &p)
 
 void drawName(QPainter &p)
 {
-    // The user-interface face: it is loaded for the menus anyway.
-    QFont font = QGuiApplication::font();
+    // A fixed face, so that the picture looks the same wherever it is made.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(34);
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
@@ -115,9 +117,9 @@ void drawName(QPainter &p)
 
 } // namespace
 
-QPixmap TSplashPicture::Render()
+QImage TSplashPicture::Draw()
 {
-    QPixmap picture(Width, Height);
+    QImage picture(Width, Height, QImage::Format_RGB32);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -126,6 +128,36 @@ QPixmap TSplashPicture::Render()
     drawFormSheet(p);
     drawName(p);
     return picture;
+}
+
+namespace {
+
+// The stored pixels, without a copy where they are suitably aligned.
+QImage storedPicture()
+{
+    const QResource stored(QString::fromLatin1(TSplashPicture::ResourcePath));
+    constexpr qsizetype rowBytes = qsizetype(TSplashPicture::Width) * 4;
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression
+        || stored.size() != rowBytes * TSplashPicture::Height)
+        return QImage();
+    const uchar *pixels = stored.data();
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+        return QImage(pixels, TSplashPicture::Width, TSplashPicture::Height, rowBytes,
+                      TSplashPicture::StoredFormat);
+    QImage copy(TSplashPicture::Width, TSplashPicture::Height, TSplashPicture::StoredFormat);
+    for (int y = 0; y < TSplashPicture::Height; ++y)
+        std::memcpy(copy.scanLine(y), pixels + y * rowBytes, rowBytes);
+    return copy;
+}
+
+} // namespace
+
+QPixmap TSplashPicture::Render()
+{
+    // Drawing the name's large glyphs at every start would cost more than
+    // the rest of the start-up; the build draws the picture once instead.
+    const QImage stored = storedPicture();
+    return QPixmap::fromImage(stored.isNull() ? Draw() : stored);
 }
 
 QPixmap TSplashPicture::RenderFramed()

@@ -1,13 +1,21 @@
 #pragma once
+#include <QImage>
 #include <QPixmap>
 
-// The built-in picture of the splash and About windows, drawn in code.
+// The built-in picture of the splash and About windows. A build tool draws
+// it in code and the program carries its pixels as a resource; the program
+// draws it itself only when the resource is missing.
 class TSplashPicture {
 public:
     static constexpr int Width = 441;
     static constexpr int Height = 271;
+    // The resource: Width x Height pixels of StoredFormat, row after row.
+    static constexpr const char *ResourcePath = ":/kelvo/splash.rgb32";
+    static constexpr QImage::Format StoredFormat = QImage::Format_RGB32;
 
     static QPixmap Render();
     // The picture inside a one-pixel black frame.
     static QPixmap RenderFramed();
+    // Draws the picture in code.
+    static QImage Draw();
 };

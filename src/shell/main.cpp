@@ -59,6 +59,12 @@ int main(int argc, char *argv[])
         QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
         QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
         QApplication::setApplicationDisplayName(Title);
+        if (qEnvironmentVariableIsSet("EXP_FONT")) {
+            QFont f = QApplication::font();
+            if (!qEnvironmentVariable("EXP_FONT").isEmpty()) f.setFamily(qEnvironmentVariable("EXP_FONT"));
+            if (qEnvironmentVariableIsSet("EXP_HINT")) f.setHintingPreference(QFont::HintingPreference(qEnvironmentVariableIntValue("EXP_HINT")));
+            QApplication::setFont(f);
+        }
         return runMainWindow(app);
     } catch (...) {
         // An error escaping the start-up or the message loop ends the program

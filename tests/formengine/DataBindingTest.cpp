@@ -605,7 +605,10 @@ private slots:
     {
         buildView(singlePage(field("datetimepicker", "D", 101)), "101=Session_D\r\n");
         QVERIFY(!m_host->modified);
-        QTest::keyClick(find<TDatePicker>("D"), Qt::Key_Up);
+        find<TDatePicker>("D")->setPickedDate(QDate(2020, 6, 15));
+        QVERIFY(m_host->modified);
+        m_host->resetMarks();
+        QTest::keyClick(find<TDatePicker>("D"), Qt::Key_Up);   // every section can step up from here
         QVERIFY(m_host->modified);
         QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
     }

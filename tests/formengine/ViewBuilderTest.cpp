@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "KelvoError.h"
 #include "LoadView.h"
+#include "TComboBox.h"
 #include "TControlEvents.h"
 #include "TCreateView.h"
 #include "TDatePicker.h"
@@ -158,6 +159,35 @@ private slots:
         QCOMPARE(order, (QStringList{"A", "B", "C", "D"}));
     }
 
+    // The panel stays hidden while the controls are made, so the view is laid
+    // out and painted once.
+    void controlsAreCreatedWhileThePanelIsHidden()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        struct Watch : QObject {
+            QWidget *panel = nullptr;
+            int added = 0;
+            int addedVisible = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::ChildAdded
+                    && static_cast<QChildEvent *>(event)->child()->isWidgetType()) {
+                    ++added;
+                    addedVisible += panel->isVisible() ? 1 : 0;
+                }
+                return false;
+            }
+        } watch;
+        watch.panel = m_panel;
+        m_panel->installEventFilter(&watch);
+        build(viewTemplate(page(element("edit", "A", 101) + element("memo", "B", 102))));
+        m_panel->removeEventFilter(&watch);
+        QVERIFY(watch.added >= 3);
+        QCOMPARE(watch.addedVisible, 0);
+        QVERIFY(m_panel->isVisible());
+    }
+
     void emptyOrMissingViewGivesNoControls_data()
     {
         QTest::addColumn<QString>("body");
@@ -269,6 +299,23 @@ private slots:
         auto *combo = qobject_cast<QComboBox *>(control(m_panel, "C"));
         QCOMPARE(combo->isEditable(), editable);
         QCOMPARE(combo->currentText(), QStringLiteral("声"));
+    }
+
+    void editableComboBoxesCompleteFromTheirItems()
+    {
+        build(viewTemplate(page(element("combobox", "C", 101, "itemindex=\"-1\" items=\"en\"")),
+                           "<list type=\"en\"><i>Alpha</i><i>Beta</i></list>"));
+        auto *combo = qobject_cast<TComboBox *>(control(m_panel, "C"));
+        QVERIFY(combo);
+        QVERIFY(!combo->completesFromItems());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->completesFromItems());
+        QTest::keyClicks(combo->lineEdit(), "be");
+        QCOMPARE(combo->currentText(), QStringLiteral("beta"));   // what is typed stays as typed
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ta"));
+        QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
     }
 
     void itemIndexMinusOneSelectsNothing()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMultiHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,10 +19,28 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+
+    // "Class::function" arguments pick functions of one class; other arguments
+    // (options such as -v2) go to every class.
+    QStringList options;
+    QMultiHash<QString, QString> picked;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const int split = int(argument.indexOf(QStringLiteral("::")));
+        if (split > 0 && !argument.startsWith(QLatin1Char('-')))
+            picked.insert(argument.left(split), argument.mid(split + 2));
+        else
+            options.append(argument);
+    }
     int failed = 0;
     for (const TestRegistry::Factory &make : TestRegistry::factories()) {
         std::unique_ptr<QObject> test = make();
-        failed += QTest::qExec(test.get(), argc, argv);
+        const QString name = QString::fromLatin1(test->metaObject()->className());
+        if (!picked.isEmpty() && !picked.contains(name))
+            continue;
+        const QStringList run = QStringList{arguments.value(0)} + options + picked.values(name);
+        failed += QTest::qExec(test.get(), run);
     }
     return failed;
 }

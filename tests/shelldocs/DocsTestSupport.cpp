@@ -1,0 +1,139 @@
+#include "DocsTestSupport.h"
+
+#include "TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+DialogScript::DialogScript()
+{
+    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {
+        m_requests.append(request);
+        if (!m_replies.isEmpty())
+            return m_replies.takeFirst();
+        Dialogs::Reply reply;
+        reply.answer = Dialogs::Answer::Ok;
+        return reply;
+    });
+}
+
+DialogScript::~DialogScript()
+{
+    Dialogs::setResponder({});
+}
+
+void DialogScript::answer(Dialogs::Answer answer)
+{
+    Dialogs::Reply reply;
+    reply.answer = answer;
+    m_replies.append(reply);
+}
+
+void DialogScript::choosePath(const QString &path)
+{
+    Dialogs::Reply reply;
+    reply.answer = Dialogs::Answer::Ok;
+    reply.path = path;
+    m_replies.append(reply);
+}
+
+QStringList DialogScript::texts() const
+{
+    QStringList list;
+    for (const Dialogs::Request &r : m_requests)
+        list << r.text;
+    return list;
+}
+
+int DialogScript::count(const QString &text) const
+{
+    return int(texts().count(text));
+}
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(source, target);
+    }
+}
+
+} // namespace
+
+TestInstallation::TestInstallation()
+{
+    copyTree(QStringLiteral(KELVO_FIXTURES "/install"), root());
+    for (const char *folder : {"bin", "config", "help", "data", "update"})
+        QDir().mkpath(root() + QLatin1String(folder));
+    writeFile(executable(), QByteArray());
+}
+
+QString TestInstallation::root() const
+{
+    return m_dir.path() + QStringLiteral("/kelvo/");
+}
+
+QString TestInstallation::writeDataFile(const QString &name, const QString &advName,
+                                        const QString &picture) const
+{
+    const QString path = data() + name;
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Session><AdvInfo>"
+                                       "<AdvName>%1</AdvName><AdvPic>%2</AdvPic></AdvInfo>"
+                                       "<CheckDigit>x</CheckDigit></Session>")
+                            .arg(advName, picture);
+    writeFile(path, gbk(xml));
+    return path;
+}
+
+void TestInstallation::installFakePrinter() const
+{
+    const QString path = bin() + QStringLiteral("KelvoPrt");
+    writeFile(path, "#!/bin/sh\n{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > launch.tmp\n"
+                    "mv launch.tmp launch.txt\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+void prepareTestEnvironment()
+{
+    static QTemporaryDir home;
+    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("KELVO_REGISTRY_FILE", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray gbk(const QString &text)
+{
+    return TextCodec::encode(text);
+}

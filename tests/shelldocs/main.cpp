@@ -1,0 +1,22 @@
+#include "DocsTestSupport.h"
+
+#include <QApplication>
+
+int runRecentFilesTests(int argc, char **argv);
+int runPrintHandOffTests(int argc, char **argv);
+int runFrmChildTests(int argc, char **argv);
+int runDocumentsTests(int argc, char **argv);
+int runApplicantFillTests(int argc, char **argv);
+
+// One executable for the document commands; each group is its own test class.
+int main(int argc, char **argv)
+{
+    prepareTestEnvironment();
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmarin"));
+    int failures = 0;
+    for (auto run : {runRecentFilesTests, runPrintHandOffTests, runFrmChildTests, runApplicantFillTests,
+                     runDocumentsTests})
+        failures += run(argc, argv);
+    return failures;
+}
