@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <ctime>
+#include <utility>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -170,12 +173,6 @@ QString uiString(const QString &text)
     return QStringLiteral("<string>%1</string>").arg(escaped(text));
 }
 
-QString uiFont()
-{
-    return uiProperty(QStringLiteral("font"),
-                      QStringLiteral("<font><family>宋体</family><pointsize>10</pointsize></font>"));
-}
-
 // The same widgets, places and values as the template with its data file.
 void writeUi(const Form &form, const QString &folder)
 {
@@ -191,7 +188,8 @@ void writeUi(const Form &form, const QString &folder)
             + QStringLiteral("</widget>");
     }
     for (const Field &f : form.fields) {
-        QString body = uiGeometry(f.left, f.top, f.width, f.height) + uiFont();
+        // The window carries the view's font, as a document window does; both sides inherit it.
+        QString body = uiGeometry(f.left, f.top, f.width, f.height);
         QString cls;
         switch (f.kind) {
         case Kind::Edit:
@@ -245,25 +243,43 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Sample {
+    double wall;
+    double cpu;   // processor time of the whole process: steadier on a busy machine
+};
+
 // One build shown in a visible document-like window, until laid out and painted.
-double timeOnce(const std::function<void(QWidget *panel)> &build)
+Sample timeOnce(const std::function<void(QWidget *panel)> &build)
 {
     QWidget window;
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(13);
+    window.setFont(font);
     window.resize(900, 700);
     auto *panel = new QWidget(&window);
     panel->setAutoFillBackground(true);
     window.show();
     QCoreApplication::processEvents();
     QElapsedTimer timer;
+    const double cpu = processCpuMs();
     timer.start();
     build(panel);
     QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
+    return {timer.nsecsElapsed() / 1e6, processCpuMs() - cpu};
 }
 
 struct Result {
     double engine;
     double uiLoader;
+    double engineCpu;
+    double uiLoaderCpu;
 };
 
 Result measure(int controls, int runs, const QString &root)
@@ -295,12 +311,16 @@ Result measure(int controls, int runs, const QString &root)
     // One warm-up each: plugins, fonts and styles are loaded once per process.
     timeOnce(engine);
     timeOnce(uiLoader);
-    std::vector<double> e, u;
+    std::vector<double> e, u, ec, uc;
     for (int i = 0; i < runs; ++i) {
-        e.push_back(timeOnce(engine));
-        u.push_back(timeOnce(uiLoader));
+        const Sample a = timeOnce(engine);
+        const Sample b = timeOnce(uiLoader);
+        e.push_back(a.wall);
+        ec.push_back(a.cpu);
+        u.push_back(b.wall);
+        uc.push_back(b.cpu);
     }
-    return {median(e), median(u)};
+    return {median(e), median(u), median(ec), median(uc)};
 }
 
 double measureWrite(int controls, int runs, const QString &root)
@@ -375,11 +395,14 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     const Result small = measure(150, 15, root.path());
     const Result large = measure(1500, 7, root.path());
-    std::printf("controls  engine ms  QUiLoader ms  ratio (target <= 1.0)\n");
-    std::printf("%8d  %9.1f  %12.1f  %5.2f\n", 150, small.engine, small.uiLoader, small.engine / small.uiLoader);
-    std::printf("%8d  %9.1f  %12.1f  %5.2f\n", 1500, large.engine, large.uiLoader, large.engine / large.uiLoader);
-    std::printf("growth 150 -> 1500: engine %.1fx (target <= 12x), QUiLoader %.1fx\n", large.engine / small.engine,
-                large.uiLoader / small.uiLoader);
+    std::printf("controls  engine ms  QUiLoader ms  ratio (target <= 1.0)   processor time: engine  QUiLoader  ratio\n");
+    for (const auto &[n, r] : {std::pair<int, Result>{150, small}, std::pair<int, Result>{1500, large}})
+        std::printf("%8d  %9.1f  %12.1f  %5.2f                                 %6.1f  %9.1f  %5.2f\n", n, r.engine,
+                    r.uiLoader, r.engine / r.uiLoader, r.engineCpu, r.uiLoaderCpu, r.engineCpu / r.uiLoaderCpu);
+    std::printf("growth 150 -> 1500: engine %.1fx (target <= 12x), QUiLoader %.1fx; processor time: engine %.1fx, "
+                "QUiLoader %.1fx\n",
+                large.engine / small.engine, large.uiLoader / small.uiLoader, large.engineCpu / small.engineCpu,
+                large.uiLoaderCpu / small.uiLoaderCpu);
     std::printf("WriteDataFile, 150 controls: %.2f ms (median)\n", measureWrite(150, 21, root.path()));
     measurePicture(root.path());
     return 0;

@@ -839,10 +839,7 @@ bool TFrmMain::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (!m_activated) {
-            m_activated = true;
-            QTimer::singleShot(0, this, [this] { ErrorGuard::run([this] { FormActivate(); }); });
-        }
+        FirstActivation();
         break;
     case QEvent::Paint:
         if (!m_painted) {
@@ -863,7 +860,19 @@ void TFrmMain::showEvent(QShowEvent *event)
         m_shown = true;
         // Questions wait until the window stands on the screen.
         QTimer::singleShot(0, this, [this] { ErrorGuard::run([this] { FormShow(); }); });
+        // A desktop without a window manager, or one that keeps the focus
+        // elsewhere, never activates the window: the command-line file is
+        // still opened once the window has been shown.
+        QTimer::singleShot(ActivationFallbackMs, this, [this] { FirstActivation(); });
     }
+}
+
+void TFrmMain::FirstActivation()
+{
+    if (m_activated || m_shutDown)
+        return;
+    m_activated = true;
+    QTimer::singleShot(0, this, [this] { ErrorGuard::run([this] { FormActivate(); }); });
 }
 
 void TFrmMain::FormShow()

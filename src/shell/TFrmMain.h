@@ -197,6 +197,9 @@ public:
     void FormShow();
     // First activation: the command-line file.
     void FormActivate();
+    // Runs FormActivate once, at the first activation or when none came.
+    void FirstActivation();
+    static constexpr int ActivationFallbackMs = 700;
     // Asks every document window, in window order, whether it may close.
     virtual bool CanCloseDocuments();
 

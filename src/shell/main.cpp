@@ -17,6 +17,21 @@ namespace {
 const QString InstanceName = QStringLiteral("Tamrel.Kelvo.Velmarin");
 const QString Title = QStringLiteral("Velmarin");
 
+const QString SongFace = QStringLiteral("AR PL UMing CN");
+
+void useSongFace()
+{
+    QFont::insertSubstitution(QStringLiteral("宋体"), SongFace);
+    QFont::insertSubstitution(QStringLiteral("SimSun"), SongFace);
+    // The menus and bars in 宋体 too, as on Chinese Windows: a face that holds
+    // the Chinese glyphs itself spares a fallback search for every caption.
+    // Its small sizes are embedded bitmaps, so hinting would only cost time.
+    QFont font = QApplication::font();
+    font.setFamilies({SongFace});
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+}
+
 int runMainWindow(QApplication &app)
 {
     TStartup startup = TStartup::FromApplication();
@@ -35,6 +50,8 @@ int runMainWindow(QApplication &app)
     Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);
     if (exitWhenShown)
         QObject::connect(window.get(), &TFrmMain::Painted, window.get(), &TFrmMain::close, Qt::QueuedConnection);
+    if (qEnvironmentVariableIsSet("EXP_GRAB"))
+        QObject::connect(window.get(), &TFrmMain::Painted, window.get(), [&window] { window->grab(QRect(0,0,300,70)).scaled(900,210).save(qEnvironmentVariable("EXP_GRAB")); });
     window->showMaximized();
     const int result = app.exec();
     Platform::instance().withdrawWindow(window.get());
@@ -56,15 +73,8 @@ int main(int argc, char *argv[])
     try {
         Dialogs::installFromEnvironment();
         ErrorGuard::setTitle(Title);
-        QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-        QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
+        useSongFace();
         QApplication::setApplicationDisplayName(Title);
-        if (qEnvironmentVariableIsSet("EXP_FONT")) {
-            QFont f = QApplication::font();
-            if (!qEnvironmentVariable("EXP_FONT").isEmpty()) f.setFamily(qEnvironmentVariable("EXP_FONT"));
-            if (qEnvironmentVariableIsSet("EXP_HINT")) f.setHintingPreference(QFont::HintingPreference(qEnvironmentVariableIntValue("EXP_HINT")));
-            QApplication::setFont(f);
-        }
         return runMainWindow(app);
     } catch (...) {
         // An error escaping the start-up or the message loop ends the program
