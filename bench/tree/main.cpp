@@ -1,11 +1,14 @@
 // How long the window stays blocked while the data-file tree lists a folder of
-// 10,000 data files, while it is refreshed, and while a data file whose
-// picture is a 4000 x 3000 JPEG is opened. A 10 ms timer measures the gaps of
-// the event loop; the target is no stretch longer than 100 ms.
+// 10,000 data files, while it is refreshed (unchanged, and after 1,000 files
+// went and 1,000 came), while a sub-folder of 10,000 files is opened, while it
+// is scrolled, and while a data file whose picture is a 4000 x 3000 JPEG is
+// opened. A 10 ms timer measures the gaps of the event loop; the target is no
+// stretch longer than 100 ms.
 #include "ControlTag.h"
 #include "Dialogs.h"
 #include "TDocManager.h"
 #include "TDocPanel.h"
+#include "TFileTreeModel.h"
 #include "TFrameSelPic.h"
 #include "TFrmMain.h"
 #include "TTreeRootProxy.h"
@@ -15,9 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -84,6 +87,16 @@ void report(const char *what, qint64 ms, qint64 blocked)
     std::fflush(stdout);
 }
 
+void writeDataFiles(const QString &folder, int first, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = first; i < first + count; ++i) {
+        QFile f(folder + QStringLiteral("申请%1.dda").arg(i, 5, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session/>");
+    }
+}
+
 void buildInstallation(const QString &root)
 {
     writeBytes(root + "bin/Kelvo", QByteArray());
@@ -103,11 +116,8 @@ void buildInstallation(const QString &root)
                "[data]\r\n101=Session_AdvInfo_AdvName\r\n104=Session_AdvInfo_AdvPic\r\n");
     const QString data = root + "data/";
     QDir().mkpath(data);
-    for (int i = 0; i < FileCount; ++i) {
-        QFile f(data + QStringLiteral("申请%1.dda").arg(i, 5, 10, QLatin1Char('0')));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session/>");
-    }
+    writeDataFiles(data, 0, FileCount);
+    writeDataFiles(data + "many/", 0, FileCount);
 }
 
 QString writeBigPicture(const QString &folder)
@@ -130,12 +140,13 @@ QString writeBigPicture(const QString &folder)
 int topRows(TFrmMain &main)
 {
     TTreeRootProxy *proxy = main.TreeProxy();
-    if (!proxy)
-        return 0;
-    const QModelIndex top = proxy->TopNode();
-    if (proxy->canFetchMore(top))
-        proxy->fetchMore(top);
-    return proxy->rowCount(top);
+    return proxy ? proxy->rowCount(proxy->TopNode()) : 0;
+}
+
+// The tree holds the expected rows and has taken in every listing.
+bool settled(TFrmMain &main, int rows)
+{
+    return main.TreeModel() && !main.TreeModel()->IsBusy() && topRows(main) == rows;
 }
 
 } // namespace
@@ -163,7 +174,7 @@ int main(int argc, char **argv)
                                                           "<AdvName>大图</AdvName><AdvPic>%1</AdvPic></AdvInfo>"
                                                           "<CheckDigit>x</CheckDigit></Session>")
                                            .arg(picture)));
-    std::printf("installation with %d data files and a 4000 x 3000 picture made in %lld ms\n", FileCount,
+    std::printf("installation with 2 x %d data files and a 4000 x 3000 picture made in %lld ms\n", FileCount,
                 static_cast<long long>(clock.elapsed()));
 
     LoopWatch watch;
@@ -171,24 +182,53 @@ int main(int argc, char **argv)
     startup.executablePath = root + "bin/Kelvo";
     startup.animateClose = false;
 
+    // The data folder holds the files, "pictures", "many" and the picture's data file.
+    const int topCount = FileCount + 3;
     watch.start();
     clock.restart();
     TFrmMain main(startup);
+    const qint64 built = clock.elapsed();
     main.resize(1200, 800);
     main.show();
-    const qint64 shown = runUntil([&] { return topRows(main) >= FileCount + 2; });
-    std::printf("  (rows under the top node: %d)\n", topRows(main));
+    const qint64 shown = runUntil([&] { return settled(main, topCount); });
     report("show the tree (10,000 files)", shown, watch.stop());
+    std::printf("  (main window built in %lld ms; rows under the top node: %d)\n", static_cast<long long>(built),
+                topRows(main));
 
     watch.start();
     main.RefreshTree();
-    const qint64 refreshed = runUntil([&] { return topRows(main) >= FileCount + 2; });
-    report("refresh the tree", refreshed, watch.stop());
+    const qint64 refreshed = runUntil([&] { return settled(main, topCount); });
+    report("refresh the tree (nothing changed)", refreshed, watch.stop());
+
+    for (int i = 0; i < FileCount; i += 10)
+        QFile::remove(root + QStringLiteral("data/申请%1.dda").arg(i, 5, 10, QLatin1Char('0')));
+    writeDataFiles(root + "data/", FileCount, FileCount / 10);
+    watch.start();
+    main.RefreshTree();
+    const qint64 changed = runUntil([&] { return settled(main, topCount); });
+    report("refresh the tree (1,000 gone, 1,000 new)", changed, watch.stop());
+    std::printf("  (rows under the top node: %d)\n", topRows(main));
+
+    TTreeRootProxy *proxy = main.TreeProxy();
+    const QPersistentModelIndex many = proxy->mapFromSource(main.TreeModel()->index(root + "data/many"));
+    watch.start();
+    main.STVData->expand(many);
+    const qint64 expanded = runUntil([&] { return !main.TreeModel()->IsBusy() && proxy->rowCount(many) == FileCount; });
+    report("open a folder of 10,000 files", expanded, watch.stop());
 
     watch.start();
     main.STVData->scrollToBottom();
     const qint64 scrolled = runUntil([] { return false; }, 300);
     report("scroll to the last file (+300 ms idle)", scrolled, watch.stop());
+
+    watch.start();
+    clock.restart();
+    for (int page = 0; page < 50; ++page) {
+        main.STVData->verticalScrollBar()->setValue(main.STVData->verticalScrollBar()->maximum() * page / 50);
+        main.STVData->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    report("scroll through the tree in 50 steps", clock.elapsed(), watch.stop());
 
     watch.start();
     clock.restart();

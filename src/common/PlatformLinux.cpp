@@ -1,6 +1,8 @@
 #include "PlatformLinux.h"
 
 #include "IniFile.h"
+#include "LocalLineServer.h"
+#include "LocalLineSocket.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -8,8 +10,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -38,19 +38,11 @@ struct Exchange {
     QByteArray answer;
 };
 
-bool hasAnswer(QLocalSocket &socket)
-{
-    return socket.canReadLine();
-}
-
-void waitForAnswer(QLocalSocket &socket, int timeoutMs)
+void waitForAnswer(LocalLineSocket &socket, int timeoutMs)
 {
     if (!QCoreApplication::instance()) {
         // No event loop to run: block on the socket itself.
-        while (!hasAnswer(socket) && socket.state() == QLocalSocket::ConnectedState) {
-            if (!socket.waitForReadyRead(timeoutMs < 0 ? -1 : timeoutMs))
-                break;
-        }
+        socket.waitForLine(timeoutMs);
         return;
     }
     // An event loop rather than a blocking wait, so that a window of this very
@@ -59,17 +51,16 @@ void waitForAnswer(QLocalSocket &socket, int timeoutMs)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        if (hasAnswer(socket))
+    QObject::connect(&socket, &LocalLineSocket::readyRead, &loop, [&] {
+        if (socket.canReadLine())
             loop.quit();
     });
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &LocalLineSocket::disconnected, &loop, &QEventLoop::quit);
     if (timeoutMs >= 0) {
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(timeoutMs);
     }
-    if (!hasAnswer(socket) && socket.state() == QLocalSocket::ConnectedState)
+    if (!socket.canReadLine() && socket.isConnected())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -77,32 +68,28 @@ void waitForAnswer(QLocalSocket &socket, int timeoutMs)
 Exchange exchange(const QString &path, const QByteArray &request, int timeoutMs)
 {
     Exchange result;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(ConnectMs))
+    const std::unique_ptr<LocalLineSocket> socket = LocalLineSocket::connectTo(path, ConnectMs);
+    if (!socket)
         return result;
     result.connected = true;
-    socket.write(request + '\n');
-    if (!socket.waitForBytesWritten(ConnectMs) && socket.bytesToWrite() > 0) {
-        result.peerGone = socket.state() != QLocalSocket::ConnectedState;
+    if (!socket->writeLine(request)) {
+        result.peerGone = !socket->isConnected();
         return result;
     }
-    waitForAnswer(socket, timeoutMs);
-    if (hasAnswer(socket)) {
+    waitForAnswer(*socket, timeoutMs);
+    if (socket->canReadLine()) {
         result.answered = true;
-        result.answer = socket.readLine().trimmed();
+        result.answer = socket->readLine().trimmed();
     } else {
-        result.peerGone = socket.state() != QLocalSocket::ConnectedState;
+        result.peerGone = !socket->isConnected();
     }
-    socket.abort();
     return result;
 }
 
 // Sent as soon as written: the window may be about to end its process.
-void reply(QLocalSocket *socket, const QByteArray &text)
+void reply(LocalLineSocket *socket, const QByteArray &text)
 {
-    socket->write(text + '\n');
-    socket->flush();
+    socket->writeLine(text);
 }
 
 QString runtimeFolder()
@@ -189,36 +176,29 @@ void PlatformLinux::publishWindow(QWidget *window, const QString &className, con
     if (!window)
         return;
     withdrawWindow(window);
-    QList<QPointer<QLocalServer>> endpoints;
+    QList<QPointer<LocalLineServer>> endpoints;
     // By class name and title, and by title alone for finders that name no class.
     QStringList paths{endpointPath(className, title)};
     if (!className.isEmpty())
         paths << endpointPath(QString(), title);
     for (const QString &path : std::as_const(paths)) {
-        if (QLocalServer *server = listen(path, window))
+        if (LocalLineServer *server = listen(path, window))
             endpoints << server;
     }
     if (!endpoints.isEmpty())
         m_servers.insert(window, endpoints);
 }
 
-QLocalServer *PlatformLinux::listen(const QString &path, QWidget *window)
+LocalLineServer *PlatformLinux::listen(const QString &path, QWidget *window)
 {
-    {
-        // A live window of the same identity keeps it; a socket file left by
-        // a crashed program is removed.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(ConnectMs)) {
-            probe.abort();
-            return nullptr;
-        }
-    }
-    QLocalServer::removeServer(path);
+    // A live window of the same identity keeps it; a socket file left by a
+    // crashed program is removed.
+    if (LocalLineSocket::connectTo(path, ConnectMs))
+        return nullptr;
+    QFile::remove(path);
 
-    auto server = std::make_unique<QLocalServer>();
+    auto server = std::make_unique<LocalLineServer>();
     server->setObjectName(QString::fromLatin1(EndpointObjectName));
-    server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
         qWarning("Cannot publish a window identity at %s: %s", qPrintable(path),
                  qPrintable(server->errorString()));
@@ -226,15 +206,15 @@ QLocalServer *PlatformLinux::listen(const QString &path, QWidget *window)
     }
     // The window owns its endpoints: they disappear with the window.
     server->setParent(window);
-    QLocalServer *published = server.release();
+    LocalLineServer *published = server.release();
     serve(published, window);
     return published;
 }
 
 void PlatformLinux::withdrawWindow(QWidget *window)
 {
-    const QList<QPointer<QLocalServer>> endpoints = m_servers.take(window);
-    for (const QPointer<QLocalServer> &server : endpoints) {
+    const QList<QPointer<LocalLineServer>> endpoints = m_servers.take(window);
+    for (const QPointer<LocalLineServer> &server : endpoints) {
         if (server) {
             server->close();
             server->deleteLater();
@@ -242,21 +222,18 @@ void PlatformLinux::withdrawWindow(QWidget *window)
     }
 }
 
-void PlatformLinux::serve(QLocalServer *server, QWidget *window)
+void PlatformLinux::serve(LocalLineServer *server, QWidget *window)
 {
     const QPointer<QWidget> target(window);
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, target] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
-            // The connection outlives the endpoint while a close is answered.
-            socket->setParent(QCoreApplication::instance());
-            auto handle = [socket, target] {
-                while (socket->canReadLine())
-                    answer(socket, target, socket->readLine().trimmed());
-            };
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, handle);
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            handle();
-        }
+    QObject::connect(server, &LocalLineServer::newConnection, server, [target](LocalLineSocket *socket) {
+        // The connection outlives the endpoint while a close is answered.
+        socket->setParent(QCoreApplication::instance());
+        auto handle = [socket, target] {
+            while (socket->canReadLine())
+                answer(socket, target, socket->readLine().trimmed());
+        };
+        QObject::connect(socket, &LocalLineSocket::readyRead, socket, handle);
+        QObject::connect(socket, &LocalLineSocket::disconnected, socket, &QObject::deleteLater);
     });
 }
 
@@ -264,13 +241,13 @@ void PlatformLinux::stopListening(QWidget *window)
 {
     if (!window)
         return;
-    const QList<QLocalServer *> endpoints = window->findChildren<QLocalServer *>(
+    const QList<LocalLineServer *> endpoints = window->findChildren<LocalLineServer *>(
         QString::fromLatin1(EndpointObjectName), Qt::FindDirectChildrenOnly);
-    for (QLocalServer *server : endpoints)
+    for (LocalLineServer *server : endpoints)
         server->close();
 }
 
-void PlatformLinux::answer(QLocalSocket *socket, const QPointer<QWidget> &target,
+void PlatformLinux::answer(LocalLineSocket *socket, const QPointer<QWidget> &target,
                            const QByteArray &request)
 {
     if (request == "PING") {
@@ -278,7 +255,7 @@ void PlatformLinux::answer(QLocalSocket *socket, const QPointer<QWidget> &target
     } else if (request == "CLOSE") {
         // Queued, so that the request returns to the event loop first; the
         // window may ask its questions before it decides.
-        const QPointer<QLocalSocket> connection(socket);
+        const QPointer<LocalLineSocket> connection(socket);
         QTimer::singleShot(0, socket, [connection, target] {
             const bool closed = target ? target->close() : true;
             // A closed window is no longer found, even while its process ends.

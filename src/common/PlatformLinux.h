@@ -4,8 +4,8 @@
 #include <QHash>
 #include <QPointer>
 
-class QLocalServer;
-class QLocalSocket;
+class LocalLineServer;
+class LocalLineSocket;
 
 // The platform on systems other than Windows.
 //
@@ -39,11 +39,11 @@ public:
     static QString endpointPath(const QString &className, const QString &title);
 
 private:
-    QLocalServer *listen(const QString &path, QWidget *window);
-    static void serve(QLocalServer *server, QWidget *window);
-    static void answer(QLocalSocket *socket, const QPointer<QWidget> &target,
+    LocalLineServer *listen(const QString &path, QWidget *window);
+    static void serve(LocalLineServer *server, QWidget *window);
+    static void answer(LocalLineSocket *socket, const QPointer<QWidget> &target,
                        const QByteArray &request);
     static void stopListening(QWidget *window);
 
-    QHash<QWidget *, QList<QPointer<QLocalServer>>> m_servers;
+    QHash<QWidget *, QList<QPointer<LocalLineServer>>> m_servers;
 };

@@ -271,6 +271,7 @@ void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *pane
             const QStringList &steps = map.steps(tag);
             if (steps.isEmpty())
                 continue;
+            map.checkElementNames(tag);
             QString value = ElementPath::GetNodeText(root, steps);
             if (value.isEmpty() && copy) {
                 const QString path = map.path(tag);

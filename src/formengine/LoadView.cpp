@@ -134,10 +134,22 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
 void LoadView(const QString &templatePath, QWidget *panel)
 {
     const XmlDocument document = XmlDocument::load(templatePath);
-    TCreateView builder(panel);
-    builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
-    const XmlElement view = document.root().firstChild(QStringLiteral("view"));
-    if (!view.isNull())
-        readControls(view, builder);
-    builder.Build();
+    // A view that fails to build is no view: the certificate titles stay
+    // those of the last view that was built.
+    const QStringList predefinedBefore = PredefinedTitles;
+    const QStringList assignedBefore = AssignedTitles;
+    const int countBefore = TitleCount;
+    try {
+        TCreateView builder(panel);
+        builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
+        const XmlElement view = document.root().firstChild(QStringLiteral("view"));
+        if (!view.isNull())
+            readControls(view, builder);
+        builder.Build();
+    } catch (...) {
+        PredefinedTitles = predefinedBefore;
+        AssignedTitles = assignedBefore;
+        TitleCount = countBefore;
+        throw;
+    }
 }

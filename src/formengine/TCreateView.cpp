@@ -27,6 +27,27 @@
 namespace {
 
 bool s_rejecting = false;
+// The edit whose rule failed last, compared by address only: the flag it
+// cleared must not outlive it.
+const QObject *s_failedEdit = nullptr;
+constexpr const char *kFailWatched = "kelvoFailWatched";
+
+// A document closed with a rejected field in it would otherwise leave Save
+// refusing, without a word, in every other document.
+void watchFailedEdit(QLineEdit *edit)
+{
+    s_failedEdit = edit;
+    if (edit->property(kFailWatched).toBool())
+        return;
+    edit->setProperty(kFailWatched, true);
+    QObject::connect(edit, &QObject::destroyed, [edit] {
+        if (s_failedEdit != edit)
+            return;
+        s_failedEdit = nullptr;
+        if (TViewHost *host = TViewHost::instance())
+            host->setInputValid(true);
+    });
+}
 
 bool isIdentifier(const QString &name)
 {
@@ -242,6 +263,8 @@ void TCreateView::CreateCheckBox(const TViewStruct &record)
     claimName(record);
     auto *box = new QCheckBox(record.DefaultValue, m_parent);
     place(box, record);
+    // A check box fills from the button role; the form's boxes are white.
+    box->setBackgroundRole(QPalette::Window);
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -322,7 +345,10 @@ void TCreateView::CreateDateTimePicker(const TViewStruct &record)
 void TCreateView::CreateLabel(const TViewStruct &record)
 {
     claimName(record);
-    auto *label = new QLabel(record.DefaultValue, m_parent);
+    auto *label = new QLabel(m_parent);
+    // Captions are shown as written, also when they look like markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(record.DefaultValue);
     place(label, record);
 }
 
@@ -382,10 +408,14 @@ void TCreateView::runExitRule(QWidget *sender, TInputRule::Kind kind)
     if (host)
         host->setInputValid(true);
     const TInputRule::Verdict verdict = TInputRule::check(kind, edit->text(), controlTag(edit));
-    if (verdict.accepted)
+    if (verdict.accepted) {
+        if (s_failedEdit == edit)
+            s_failedEdit = nullptr;
         return;
+    }
     if (host)
         host->setInputValid(false);
+    watchFailedEdit(edit);
     const QPointer<QLineEdit> alive(edit);
     RejectingScope rejecting;
     Dialogs::message(verdict.message);

@@ -75,3 +75,10 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
         leaveEmptyState();
     QDateEdit::keyPressEvent(event);
 }
+
+// Tab leaves the picker for the next field instead of walking its sections,
+// which the arrow keys and typed separators reach.
+bool TDatePicker::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next);
+}

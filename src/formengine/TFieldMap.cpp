@@ -2,6 +2,8 @@
 
 #include "ElementPath.h"
 #include "IniFile.h"
+#include "KelvoError.h"
+#include "XmlDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,19 @@
 namespace {
 
 const QString kSection = QStringLiteral("data");
+
+// The XML layer's own rule for element names, so reading and writing agree.
+QString nameError(const QStringList &steps)
+{
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        try {
+            XmlDocument::create(steps.at(i));
+        } catch (const KelvoError &e) {
+            return e.message();
+        }
+    }
+    return QString();
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -42,6 +57,7 @@ const TFieldMap::Entry &TFieldMap::entry(int tag)
     if (tag > 100 && m_content->keys.contains(key)) {
         e.path = IniFile(m_path).readString(kSection, key);
         e.steps = ElementPath::SplitPath(e.path);
+        e.error = nameError(e.steps);
     }
     return *m_content->entries.insert(tag, e);
 }
@@ -54,4 +70,12 @@ const QStringList &TFieldMap::steps(int tag)
 QString TFieldMap::path(int tag)
 {
     return entry(tag).path;
+}
+
+void TFieldMap::checkElementNames(int tag)
+{
+    const Entry &e = entry(tag);
+    if (!e.error.isEmpty())
+        throw KelvoError(QStringLiteral("%1, [%2] %3=%4: %5")
+                             .arg(m_path, kSection, QString::number(tag), e.path, e.error));
 }

@@ -20,11 +20,17 @@ public:
     const QStringList &steps(int tag);
     // The path as written in the map.
     QString path(int tag);
+    // Throws KelvoError when a step of the field's path (after the first,
+    // which stands for the root) is not a valid element name. Writing fails
+    // on such a step anyway; reading checks it so that a broken map is
+    // reported when the file is opened, not when it is saved.
+    void checkElementNames(int tag);
 
 private:
     struct Entry {
         QString path;
         QStringList steps;
+        QString error;   // why the path names no valid element; empty when it does
     };
     struct Content {
         QByteArray bytes;

@@ -52,6 +52,8 @@ TFrameSelPic::TFrameSelPic(QWidget *parent)
 
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The picture is looked at, not typed into: no stop for the Tab key.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image->setObjectName(QStringLiteral("Image"));

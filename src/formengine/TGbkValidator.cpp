@@ -4,29 +4,38 @@
 
 #include <QLineEdit>
 
+namespace {
+int unstorableUnits(const QString &text)
+{
+    return int(text.size() - TGbkValidator::storablePart(text).size());
+}
+}
+
 TGbkValidator::TGbkValidator(QLineEdit *edit, int maxBytes)
     : QValidator(edit), m_edit(edit), m_maxBytes(maxBytes)
 {
-    if (m_maxBytes >= 0) {
-        m_lastBytes = TextCodec::byteLength(edit->text());
-        connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString &text) { m_lastBytes = TextCodec::byteLength(text); });
-    }
+    remember(edit->text());
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { remember(text); });
+}
+
+void TGbkValidator::remember(const QString &text)
+{
+    m_lastBytes = m_maxBytes >= 0 ? TextCodec::byteLength(text) : 0;
+    m_lastUnstorable = unstorableUnits(text);
 }
 
 QValidator::State TGbkValidator::validate(QString &input, int &) const
 {
-    if (!TextCodec::canStore(input))
+    // Text set by the program clears the edit's undo history: it is taken as
+    // it is. Refusing it would leave the edit without any check afterwards.
+    if (!m_edit->isUndoAvailable())
+        return Acceptable;
+    if (unstorableUnits(input) > m_lastUnstorable)
         return Invalid;
     if (m_maxBytes < 0)
         return Acceptable;
     const int bytes = TextCodec::byteLength(input);
-    if (bytes <= m_maxBytes || bytes <= m_lastBytes)
-        return Acceptable;
-    // Text set by the program clears the edit's undo history: it is taken as it is.
-    if (!m_edit->isUndoAvailable())
-        return Acceptable;
-    return Invalid;
+    return bytes <= m_maxBytes || bytes <= m_lastBytes ? Acceptable : Invalid;
 }
 
 QString TGbkValidator::storablePart(const QString &text)

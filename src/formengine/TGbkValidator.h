@@ -5,7 +5,8 @@ class QLineEdit;
 
 // Keeps what the user types into a line edit storable as GB2312 text and, when
 // a limit is set, within that many code page 936 bytes. Text the program sets
-// is never cut; the user may still shorten an over-long text.
+// is never cut; the user may still shorten an over-long text or edit around a
+// character of it that the encoding lacks.
 class TGbkValidator : public QValidator {
     Q_OBJECT
 public:
@@ -19,7 +20,10 @@ public:
     static QString storablePart(const QString &text);
 
 private:
+    void remember(const QString &text);
+
     QLineEdit *m_edit;
     int m_maxBytes;
     int m_lastBytes = 0;
+    int m_lastUnstorable = 0;   // UTF-16 units of the text that code page 936 lacks
 };

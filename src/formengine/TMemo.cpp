@@ -11,6 +11,8 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the next field of the form, as in every other control.
+    setTabChangesFocus(true);
 }
 
 QString TMemo::valueText() const

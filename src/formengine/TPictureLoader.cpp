@@ -1,5 +1,6 @@
 #include "TPictureLoader.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QThreadPool>
 
@@ -20,9 +21,17 @@ TPictureLoader *TPictureLoader::start(const QString &path)
     return loader;
 }
 
+// The file's extension names the picture format, as the open dialog's filter
+// promises: a file of another format under a ".jpg" name does not load.
 QImage TPictureLoader::decode(const QString &path)
 {
-    QImageReader reader(path);
+    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format == "jpg")
+        format = "jpeg";
+    if (format.isEmpty() || !QFileInfo(path).isFile())
+        return QImage();
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
     QImage image;
     if (!reader.read(&image))
         return QImage();

@@ -11,7 +11,8 @@ class TPictureLoader : public QObject {
 public:
     static TPictureLoader *start(const QString &path);
 
-    // Decodes on the calling thread; a null image when the file is no picture.
+    // Decodes on the calling thread in the format its extension names; a null
+    // image when the file is no picture of that format.
     static QImage decode(const QString &path);
 
 signals:

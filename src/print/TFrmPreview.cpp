@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -37,8 +38,13 @@ TFrmPreview::TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportProje
     applyZoom();
 
     resize(900, 700);
-    if (system.previewMaximized())
+    if (system.previewMaximized()) {
+        // Maximizing is only a request to the window manager; without one the
+        // window still covers the screen's working area.
+        if (const QScreen *where = screen())
+            setGeometry(where->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
+    }
 }
 
 QAction *TFrmPreview::addCommand(const QString &name, const QString &caption, void (TFrmPreview::*handler)())

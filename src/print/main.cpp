@@ -4,6 +4,9 @@
 #include "TForm2.h"
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +15,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
     QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
+    // The printer set-up comes from Qt; it speaks the program's language when
+    // Qt's own Chinese translation is installed.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     Dialogs::installFromEnvironment();
     ErrorGuard::setTitle(QStringLiteral("广告审查申请表打印输出"));
 

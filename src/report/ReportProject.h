@@ -60,6 +60,15 @@ class QPainter;
 // Static drawing is "line", "rect" and "text"; fields are "field" and
 // "image". The page pictures of the on-screen form are the static drawing
 // alone; the printed form is both, or the fields alone on pre-printed paper.
+//
+// Parameters are what the print program sets: one per key of the kind's
+// section "print" in dataprint.ini (the text of the element it names; the
+// shipped forms use the field's own name, e.g. UnitName1, OwnerName2,
+// GenericName, AdvCode, Content, AdvPic), and the ones it derives: CheckDigit
+// (the save stamp in clear text), PDAID (without its three-character prefix),
+// the marks SHI, SHENG, WEN, WEB from advClass and CFY, FCFY from DrugClass,
+// Row<n> (certificate n handed in) and CertificateTitle<n> (a further
+// certificate's title). A mark holds "√" or a blank.
 
 // Report parameters: name -> text, as the print program sets them.
 using ReportParameters = QMap<QString, QString>;

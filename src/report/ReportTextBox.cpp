@@ -1,6 +1,7 @@
 #include "ReportTextBox.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -65,8 +66,10 @@ qreal ReportTextBox::layout(QTextLayout &textLayout, bool wrapLines, bool *width
 void ReportTextBox::fit(const QString &text, const QFont &font, int minSize)
 {
     const QString t = toLayoutText(text);
-    const int top = qMax(1, font.pixelSize());
-    const int bottom = qBound(1, minSize, top);
+    const int wanted = qMax(1, font.pixelSize());
+    const int bottom = qBound(1, minSize, wanted);
+    // A font taller than the box never fits: the search starts at its height.
+    const int top = qMax(bottom, qMin(wanted, qCeil(m_box.height())));
     for (int size = top; size >= bottom; --size) {
         const QFont f = withSize(font, size);
         for (bool wrapLines : {m_wrap, true}) {

@@ -3,6 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QResource>
+
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -11,13 +16,16 @@ struct Palette {
     QColor paper;    // sheets and windows
     QColor accent;   // the one coloured part of a picture
     QColor second;   // a second colour where one is not enough
+    QColor folder;   // the manila of folders
 };
 
 Palette paletteFor(QIcon::Mode mode)
 {
     if (mode == QIcon::Disabled)
-        return {QColor(160, 160, 160), QColor(238, 238, 238), QColor(185, 185, 185), QColor(200, 200, 200)};
-    return {QColor(52, 64, 84), QColor(255, 255, 255), QColor(33, 115, 196), QColor(214, 72, 52)};
+        return {QColor(160, 160, 160), QColor(238, 238, 238), QColor(185, 185, 185), QColor(200, 200, 200),
+                QColor(215, 215, 215)};
+    return {QColor(52, 64, 84), QColor(255, 255, 255), QColor(33, 115, 196), QColor(214, 72, 52),
+            QColor(236, 190, 76)};
 }
 
 void sheet(QPainter &p, const Palette &c, const QRectF &r)
@@ -239,7 +247,53 @@ void draw(QPainter &p, TCommandIcon::Glyph glyph, const Palette &c)
         p.drawLine(QPointF(9, 12), QPointF(18, 12));
         arrowHead(p, QPointF(21.5, 12), 0);
         break;
+    case G::Folder:
+        p.setBrush(c.folder.darker(115));
+        p.drawRoundedRect(QRectF(2.5, 4.5, 8, 4), 1, 1);
+        p.setBrush(c.folder);
+        p.drawRoundedRect(QRectF(2.5, 6.5, 19, 14), 1.2, 1.2);
+        break;
+    case G::File:
+        sheet(p, c, QRectF(5.5, 2.5, 13, 19));
+        lines(p, c.accent, 8, 16, 10, 3, 3);
+        break;
+    case G::MoreRight:
+    case G::MoreDown: {
+        // Two chevrons: more items than there is room for.
+        p.save();
+        if (glyph == G::MoreDown) {
+            p.translate(24, 0);
+            p.rotate(90);
+        }
+        // Drawn small (about 8 pixels): heavy strokes that fill the square.
+        p.setPen(QPen(c.ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        for (const qreal x : {3.0, 12.0})
+            p.drawPolyline(QPolygonF({QPointF(x, 4), QPointF(x + 8, 12), QPointF(x, 20)}));
+        p.restore();
+        break;
     }
+    }
+}
+
+// The stored picture of a glyph in a mode; null when there is none.
+QImage storedPicture(TCommandIcon::Glyph glyph, QIcon::Mode mode)
+{
+    constexpr int side = TCommandIcon::StoredSide;
+    constexpr qsizetype bytes = qsizetype(side) * side * 4;
+    constexpr int modes = int(std::size(TCommandIcon::StoredModes));
+    // Active and selected pictures look like the normal one.
+    const int slot = int(glyph) * modes + (mode == QIcon::Disabled ? 1 : 0);
+    static const QResource stored(QString::fromLatin1(TCommandIcon::StoredPath));
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression
+        || stored.size() != bytes * TCommandIcon::GlyphCount * modes)
+        return QImage();
+    const uchar *pixels = stored.data() + slot * bytes;
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+        return QImage(pixels, side, side, side * 4, QImage::Format_ARGB32_Premultiplied);
+    QImage copy(side, side, QImage::Format_ARGB32_Premultiplied);
+    std::memcpy(copy.bits(), pixels, size_t(bytes));
+    return copy;
 }
 
 } // namespace
@@ -262,9 +316,24 @@ void TCommandIcon::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
 
 QPixmap TCommandIcon::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    QPixmap picture(size);
+    // Buttons ask again at every repaint.
+    const QString key = QStringLiteral("TCommandIcon:%1:%2x%3:%4")
+                            .arg(int(m_glyph)).arg(size.width()).arg(size.height()).arg(int(mode));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    const QImage stored = size == QSize(StoredSide, StoredSide) ? storedPicture(m_glyph, mode) : QImage();
+    if (!stored.isNull()) {
+        picture = QPixmap::fromImage(stored);
+        QPixmapCache::insert(key, picture);
+        return picture;
+    }
+    picture = QPixmap(size);
     picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    {
+        QPainter painter(&picture);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    }
+    QPixmapCache::insert(key, picture);
     return picture;
 }

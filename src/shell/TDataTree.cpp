@@ -6,16 +6,13 @@
 #include "TDocManager.h"
 #include "TFrmMain.h"
 #include "TSysLog.h"
+#include "TTreeRootProxy.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTreeView>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -43,6 +40,16 @@ TDataTree::TDataTree(TFrmMain &main, TDocManager &documents)
     connect(tree, &QTreeView::doubleClicked, this,
             [this] { ErrorGuard::run([this] { OpenFromTree(); }); });
     connect(tree, &QTreeView::expanded, this, &TDataTree::NodeExpanded);
+    WatchModel();
+}
+
+void TDataTree::WatchModel()
+{
+    TTreeRootProxy *proxy = m_main.TreeProxy();
+    if (!proxy || proxy == m_watched)
+        return;
+    m_watched = proxy;
+    connect(proxy, &TTreeRootProxy::ListingFailed, this, &TDataTree::ShowListingError);
 }
 
 void TDataTree::CreateMenu()
@@ -177,24 +184,16 @@ void TDataTree::PrintFromTree()
     m_documents.PrintHandOff().HandOffToPrinter(path);
 }
 
-QString TDataTree::ListingError(const QString &folder)
-{
-    std::error_code error;
-    const std::filesystem::directory_iterator it(std::filesystem::path(folder.toStdU16String()), error);
-    if (!error)
-        return QString();
-    return QStringLiteral("无法列出文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder),
-                                                   QString::fromLocal8Bit(error.message().c_str()));
-}
-
+// The folder is read on its own thread; a failure comes back through ShowListingError.
 void TDataTree::NodeExpanded(const QModelIndex &index)
 {
-    const QString folder = m_main.TreeNodePath(index);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    const QString error = ListingError(folder);
-    if (error.isEmpty())
-        return;
-    m_main.STVData->collapse(index);
+    WatchModel();
+    if (m_watched && index.model() == m_watched && m_watched->canFetchMore(index))
+        m_watched->fetchMore(index);
+}
+
+void TDataTree::ShowListingError(const QModelIndex &folder, const QString &error)
+{
+    m_main.STVData->collapse(folder);
     Dialogs::message(error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -8,10 +9,11 @@ class QModelIndex;
 class QPoint;
 class TDocManager;
 class TFrmMain;
+class TTreeRootProxy;
 
 // The commands of the data-file tree: opening and deleting the selected file,
-// its pop-up menu PMSTV, printing from the tree and the check of a folder that
-// is expanded.
+// its pop-up menu PMSTV, printing from the tree, and the report of a folder
+// that is opened but cannot be read.
 class TDataTree : public QObject {
     Q_OBJECT
 public:
@@ -37,13 +39,14 @@ public:
     void OpenFromTree();
     void DeleteFromTree();
     void PrintFromTree();
-    // The error text when a folder cannot be listed, "" when it can.
-    static QString ListingError(const QString &folder);
 
 private:
     void CreateMenu();
     void ContextMenuRequested(const QPoint &position);
     void NodeExpanded(const QModelIndex &index);
+    void ShowListingError(const QModelIndex &folder, const QString &error);
+    // Follows the tree's model; it comes with the first refresh of an existing data folder.
+    void WatchModel();
     // Runs a pop-up command with TreeMode set for exactly its duration.
     void RunTreeCommand(void (TDataTree::*command)());
     void RunMainCommand(void (TFrmMain::*command)());
@@ -51,4 +54,5 @@ private:
 
     TFrmMain &m_main;
     TDocManager &m_documents;
+    QPointer<TTreeRootProxy> m_watched;
 };

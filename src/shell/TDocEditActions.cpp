@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -24,9 +27,15 @@ TDocEditActions::TDocEditActions(TFrmMain &main)
 
 void TDocEditActions::FocusChanged(QWidget *now)
 {
+    // Opening a menu from the keyboard gives the menu bar the focus; the
+    // commands still belong to the field the user was editing.
+    if (qobject_cast<QMenuBar *>(now) || qobject_cast<QMenu *>(now))
+        return;
     for (const QMetaObject::Connection &c : m_watch)
         disconnect(c);
     m_watch.clear();
+    if (m_line)
+        m_line->removeEventFilter(this);
     m_line = nullptr;
     m_memo = nullptr;
     if (auto *combo = qobject_cast<QComboBox *>(now))
@@ -36,6 +45,7 @@ void TDocEditActions::FocusChanged(QWidget *now)
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(now))
         m_memo = memo;
     if (m_line) {
+        m_line->installEventFilter(this);
         m_watch << connect(m_line, &QLineEdit::selectionChanged, this, &TDocEditActions::UpdateActions)
                 << connect(m_line, &QLineEdit::textChanged, this, &TDocEditActions::UpdateActions);
     } else if (m_memo) {
@@ -44,6 +54,26 @@ void TDocEditActions::FocusChanged(QWidget *now)
                 << connect(m_memo, &QPlainTextEdit::textChanged, this, &TDocEditActions::UpdateActions);
     }
     UpdateActions();
+}
+
+// A line edit drops its selection when the menu bar takes the focus (Alt+E);
+// the selection comes back at once, so that Cut and Copy still have it.
+bool TDocEditActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_line && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason && m_line->hasSelectedText()) {
+        const QPointer<QLineEdit> line = m_line;
+        const int start = m_line->selectionStart();
+        const int length = m_line->selectionLength();
+        QMetaObject::invokeMethod(
+            this,
+            [line, start, length] {
+                if (line && !line->hasSelectedText())
+                    line->setSelection(start, length);
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TDocEditActions::UpdateActions()
@@ -107,9 +137,10 @@ void TDocEditActions::Paste()
 
 void TDocEditActions::Delete()
 {
-    if (m_line && m_line->hasSelectedText())
+    // A cursor edits the text whatever the field allows: read-only stays whole.
+    if (m_line && m_line->hasSelectedText() && !m_line->isReadOnly())
         m_line->del();
-    else if (m_memo)
+    else if (m_memo && !m_memo->isReadOnly())
         m_memo->textCursor().removeSelectedText();
     UpdateActions();
 }

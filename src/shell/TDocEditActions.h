@@ -28,6 +28,9 @@ public:
     QLineEdit *TargetLine() const { return m_line; }
     QPlainTextEdit *TargetMemo() const { return m_memo; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FocusChanged(QWidget *now);
     void Follow(QObject *field);

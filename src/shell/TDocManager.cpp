@@ -28,6 +28,7 @@
 namespace {
 
 const QString kExportedSuffix = QStringLiteral(".XML");
+const QString kMainTitle = QStringLiteral("Velmarin");
 
 } // namespace
 
@@ -63,6 +64,7 @@ void TDocManager::WireCommands()
 void TDocManager::ConnectWindowEvents()
 {
     connect(m_main.MdiArea, &QMdiArea::subWindowActivated, this, &TDocManager::DocumentActivated);
+    m_main.installEventFilter(this);
     connect(m_main.TC, &QTabBar::currentChanged, this,
             [this](int index) { ErrorGuard::run([this, index] { TCChange(index); }); });
     connect(m_main.MenuFile, &QMenu::aboutToShow, this,
@@ -163,6 +165,8 @@ TFrmChild *TDocManager::NewDocument(int kind)
     auto *child = new TFrmChild;
     m_main.MdiArea->addSubWindow(child);
     connect(child, &TFrmChild::FormClose, this, &TDocManager::FormClose);
+    connect(child, &QWidget::windowTitleChanged, this, &TDocManager::ScheduleMainCaption);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &TDocManager::ScheduleMainCaption);
     child->showMaximized();
     m_main.MdiArea->setActiveSubWindow(child);
     m_main.EnableDocumentActions(true);
@@ -206,6 +210,7 @@ void TDocManager::DiscardDocument(TFrmChild *child)
     m_main.EnableDocumentActions(!Documents().isEmpty());
     UpdateWindowMenu();
     ApplyExportedFileRule();
+    ScheduleMainCaption();
 }
 
 void TDocManager::OpenByKind(int kind)
@@ -281,7 +286,9 @@ void TDocManager::FileSaveExecute()
         Dialogs::message(QStringLiteral("导出文件不让保存！"));
         return;
     }
-    // Leaving the field being edited runs its input rule.
+    // Leaving the field being edited runs its input rule. A verdict left over
+    // from a field that is gone (its window closed) must not block this save.
+    m_main.InputValid = true;
     child->FocusNextControl();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -311,6 +318,11 @@ void TDocManager::FileSaveAs()
                                            kind.DialogFilter, QStringLiteral("未命名"), kind.Extension.mid(1));
     if (path.isEmpty())
         return;
+    // Two windows on one file would overwrite each other's changes.
+    if (TFrmChild *other = FindDocument(path); other && other != child) {
+        Dialogs::message(QStringLiteral("文件已经打开！"));
+        return;
+    }
     const QPointer<TFrmChild> guard(child);
     child->SetCaption(path);
     try {
@@ -369,8 +381,17 @@ void TDocManager::FormClose(TFrmChild *child)
         AddRecentFile(child->Caption());
     const int open = int(Documents().size());   // the closing window included
     m_main.EnableDocumentActions(open > 1);
-    // The window menu follows once the window is gone.
-    QMetaObject::invokeMethod(this, &TDocManager::UpdateWindowMenu, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TDocManager::AfterDocumentClosed, Qt::QueuedConnection);
+}
+
+// Once the window is gone: the window menu follows the count, and the window
+// left in front (which need not change when a window behind it closed) gets
+// the exported-file rule.
+void TDocManager::AfterDocumentClosed()
+{
+    UpdateWindowMenu();
+    ApplyExportedFileRule();
+    ScheduleMainCaption();
 }
 
 // ---------------------------------------------------------------------------
@@ -438,8 +459,46 @@ void TDocManager::TCChange(int index)
     ApplyExportedFileRule();
 }
 
+QString TDocManager::MainCaption() const
+{
+    const TFrmChild *child = ActiveDocument();
+    if (!child || !child->isMaximized() || child->Caption().isEmpty())
+        return kMainTitle;
+    return kMainTitle + QStringLiteral(" - [") + child->Caption() + QLatin1Char(']');
+}
+
+// The document area writes a maximised document's caption into the main
+// window's by itself, from a caption it remembers: after documents have come
+// and gone that one names closed documents. The caption is set anew once the
+// change is over.
+bool TDocManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_main && event->type() == QEvent::WindowTitleChange)
+        ScheduleMainCaption();
+    return QObject::eventFilter(watched, event);
+}
+
+void TDocManager::ScheduleMainCaption()
+{
+    if (m_captionPending)
+        return;
+    m_captionPending = true;
+    QMetaObject::invokeMethod(this, &TDocManager::UpdateMainCaption, Qt::QueuedConnection);
+}
+
+void TDocManager::UpdateMainCaption()
+{
+    m_captionPending = false;
+    if (m_main.ShuttingDown())
+        return;
+    const QString caption = MainCaption();
+    if (m_main.windowTitle() != caption)
+        m_main.setWindowTitle(caption);
+}
+
 void TDocManager::DocumentActivated(QMdiSubWindow *window)
 {
+    ScheduleMainCaption();
     if (auto *child = qobject_cast<TFrmChild *>(window))
         ErrorGuard::run([this, child] { SelectDocumentTab(child->Tag); });
 }

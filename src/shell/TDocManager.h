@@ -46,6 +46,10 @@ public:
     void WindowCloseAllExecute();
     bool CanCloseDocuments();
 
+    // The main window's caption: "Velmarin", followed by the active document's
+    // caption in brackets while that document is maximised.
+    QString MainCaption() const;
+
     // --- Tab strip and activation -------------------------------------------
     void SelectDocumentTab(int number);
     void RemoveDocumentTab(int number);
@@ -88,6 +92,9 @@ public:
     bool inputValid() override;
     void setInputValid(bool valid) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void WireCommands();
     void ConnectWindowEvents();
@@ -102,6 +109,9 @@ private:
     void FileMenuAboutToShow();
     void Log(const QString &operation, const QString &object);
     void Arrange(Qt::Orientation orientation);
+    void AfterDocumentClosed();
+    void ScheduleMainCaption();
+    void UpdateMainCaption();
 
     TFrmMain &m_main;
     TPrintHandOff m_print;
@@ -111,4 +121,5 @@ private:
     int m_documentCounter = 0;
     TPageAlignment m_alignment = TPageAlignment::None;
     bool m_syncingTabs = false;
+    bool m_captionPending = false;
 };

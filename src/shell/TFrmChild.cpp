@@ -4,13 +4,17 @@
 #include "TDocPanel.h"
 #include "TViewHost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,6 +156,13 @@ void TFrmChild::FocusNextControl()
     Edit1->setFocus(Qt::TabFocusReason);
 }
 
+QSize TFrmChild::sizeHint() const
+{
+    if (const QMdiArea *area = mdiArea())
+        return area->viewport()->size() * 3 / 4;
+    return QMdiSubWindow::sizeHint();
+}
+
 bool TFrmChild::FormCloseQuery()
 {
     if (!Modified)
@@ -214,6 +225,29 @@ bool TFrmChild::FormKeyDown(QObject *receiver, int key)
     return taken;
 }
 
+// A key the program's commands use (Ctrl+A for Save As, Ctrl+E for export)
+// runs the command even while a text field has the focus; the field keeps
+// only its own editing keys, which do what the Edit menu would do.
+bool TFrmChild::IsProgramShortcut(const QKeyEvent *key) const
+{
+    const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+    if (!function && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (QKeySequence::StandardKey editing :
+         {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Delete}) {
+        if (key->matches(editing))
+            return false;
+    }
+    const QWidget *main = window();
+    if (!main || main == this)
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    const QList<QAction *> actions = main->findChildren<QAction *>();
+    return std::any_of(actions.cbegin(), actions.cend(), [&pressed](const QAction *action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
+}
+
 bool TFrmChild::ScrollBox1MouseWheel(QEvent *event)
 {
     auto *wheel = static_cast<QWheelEvent *>(event);
@@ -227,6 +261,11 @@ bool TFrmChild::ScrollBox1MouseWheel(QEvent *event)
 bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Not passed on: the field does not claim the key, the shortcut runs.
+        if (ownsObject(watched) && IsProgramShortcut(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
     case QEvent::KeyPress:
         if (ownsObject(watched)) {
             // Arrows and paging keys that a control passed on never scroll

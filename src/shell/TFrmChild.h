@@ -2,6 +2,7 @@
 #include <QMdiSubWindow>
 #include <QString>
 
+class QKeyEvent;
 class QLineEdit;
 class QScrollArea;
 class QScrollBar;
@@ -56,6 +57,10 @@ public:
     // The close question; true when the window may close.
     bool FormCloseQuery();
 
+    // Cascading and restoring a maximised window give it this size: three
+    // quarters of the document area (the view itself has no natural size).
+    QSize sizeHint() const override;
+
 signals:
     // The close was allowed; the window is about to be destroyed.
     void FormClose(TFrmChild *child);
@@ -67,6 +72,7 @@ protected:
 
 private:
     bool FormKeyDown(QObject *receiver, int key);
+    bool IsProgramShortcut(const QKeyEvent *key) const;
     bool ScrollBox1MouseWheel(QEvent *event);
     bool ownsObject(QObject *object) const;
     void updateSaveAction();

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -278,6 +277,9 @@ void TFrmMain::CreateMenus()
 
     MenuHelp = bar->addMenu(QStringLiteral("帮助(&H)"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    // The menu opens with a separator line, and one stays when help.ini names
+    // entries that are all missing.
+    MenuHelp->setSeparatorsCollapsible(false);
     MenuHelp->addSeparator();
     MenuHelp->addAction(HelpContents1);
     MenuHelp->addAction(HelpOnHelp1);
@@ -565,28 +567,17 @@ void TFrmMain::RefreshTree()
 {
     if (!QFileInfo(DataFolder).isDir())
         return;
-    // A new model lists the disk afresh; the model alone never watches it.
-    auto *model = new QFileSystemModel(this);
-    model->setObjectName(QStringLiteral("TreeModel"));
-    model->setOption(QFileSystemModel::DontWatchForChanges, true);
-    model->setReadOnly(true);
-    model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    model->setRootPath(DataFolder);
-    auto *proxy = new TTreeRootProxy(model, DataFolder, TreeRootName, this);
-
-    // The new models are in place before the view tells anyone about them.
-    if (m_treeProxy)
-        m_treeProxy->deleteLater();
-    if (m_treeModel)
-        m_treeModel->deleteLater();
-    m_treeModel = model;
-    m_treeProxy = proxy;
-
-    STVData->setModel(proxy);
-    STVData->setRootIndex(proxy->ViewRoot());
-    for (int column = 1; column < proxy->columnCount(proxy->ViewRoot()); ++column)
-        STVData->hideColumn(column);
-    STVData->expand(proxy->TopNode());
+    // The model never watches the disk; a refresh reads it afresh, off the GUI thread.
+    if (m_treeModel) {
+        m_treeModel->Refresh();
+        return;
+    }
+    m_treeModel = new TFileTreeModel(DataFolder, QLocale(), this);
+    m_treeModel->setObjectName(QStringLiteral("TreeModel"));
+    m_treeProxy = new TTreeRootProxy(m_treeModel, TreeRootName, this);
+    STVData->setModel(m_treeProxy);
+    STVData->setRootIndex(m_treeProxy->ViewRoot());
+    STVData->expand(m_treeProxy->TopNode());
 }
 
 QString TFrmMain::TreeNodePath(const QModelIndex &index) const
@@ -859,7 +850,12 @@ void TFrmMain::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         // Questions wait until the window stands on the screen.
-        QTimer::singleShot(0, this, [this] { ErrorGuard::run([this] { FormShow(); }); });
+        QTimer::singleShot(0, this, [this] {
+            ErrorGuard::run([this] { FormShow(); });
+            m_formShowDone = true;
+            if (m_activationWaiting)
+                FirstActivation();
+        });
         // A desktop without a window manager, or one that keeps the focus
         // elsewhere, never activates the window: the command-line file is
         // still opened once the window has been shown.
@@ -871,6 +867,12 @@ void TFrmMain::FirstActivation()
 {
     if (m_activated || m_shutDown)
         return;
+    // An activation while the language question is still open (its own
+    // event loop runs the timers) counts once the question is answered.
+    if (!m_formShowDone) {
+        m_activationWaiting = true;
+        return;
+    }
     m_activated = true;
     QTimer::singleShot(0, this, [this] { ErrorGuard::run([this] { FormActivate(); }); });
 }

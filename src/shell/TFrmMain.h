@@ -10,7 +10,6 @@
 class IniFile;
 class QAction;
 class QActionGroup;
-class QFileSystemModel;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -22,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class TDocManager;
+class TFileTreeModel;
 class TStatusHint;
 class TSysLog;
 class TSysPath;
@@ -124,8 +124,8 @@ public:
     QTreeView *STVData = nullptr;
     QMdiArea *MdiArea = nullptr;
 
-    // The tree's current models; both are replaced by RefreshTree.
-    QFileSystemModel *TreeModel() const { return m_treeModel; }
+    // The tree's models, made by the first RefreshTree of an existing data folder.
+    TFileTreeModel *TreeModel() const { return m_treeModel; }
     TTreeRootProxy *TreeProxy() const { return m_treeProxy; }
     // The file-system path of a node of STVData ("" for none).
     QString TreeNodePath(const QModelIndex &index) const;
@@ -237,11 +237,14 @@ private:
     std::unique_ptr<IniFile> m_printIni;
     QList<DataFileKind> m_kinds;
     QSet<QAction *> m_unwired;
-    QFileSystemModel *m_treeModel = nullptr;
+    TFileTreeModel *m_treeModel = nullptr;
     TTreeRootProxy *m_treeProxy = nullptr;
     TStatusHint *m_statusHint = nullptr;
     bool m_shown = false;
     bool m_activated = false;
+    // The command-line file waits until the language question is answered.
+    bool m_formShowDone = false;
+    bool m_activationWaiting = false;
     bool m_painted = false;
     bool m_shutDown = false;
     std::unique_ptr<TDocManager> m_docs;

@@ -50,6 +50,9 @@ QByteArray readFile(const QString &path)
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
+    // A log the user may write in a folder he may not (an installation owned
+    // by the administrator) is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }

@@ -1,31 +1,30 @@
 #pragma once
-#include <QSortFilterProxyModel>
+#include "TFileTreeModel.h"
 
-class QFileSystemModel;
+#include <QIdentityProxyModel>
 
-// Shows one folder of a file-system model as the single top node of a tree,
-// labelled with a name of its own; its siblings and the folders above stay out.
-class TTreeRootProxy : public QSortFilterProxyModel {
+// What the data-file tree shows: the file tree model row for row, with its top
+// folder labelled with a name of its own.
+class TTreeRootProxy : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    TTreeRootProxy(QFileSystemModel *source, const QString &rootFolder, const QString &rootLabel,
-                   QObject *parent = nullptr);
+    TTreeRootProxy(TFileTreeModel *source, const QString &rootLabel, QObject *parent = nullptr);
 
     // The view's root: the index above the top node.
-    QModelIndex ViewRoot() const;
+    QModelIndex ViewRoot() const { return QModelIndex(); }
     // The top node itself.
     QModelIndex TopNode() const;
     QString FilePath(const QModelIndex &proxyIndex) const;
-    QString RootFolder() const { return m_root; }
+    QString RootFolder() const { return m_source->RootFolder(); }
+    TFileTreeModel *TreeModel() const { return m_source; }
 
     QVariant data(const QModelIndex &index, int role) const override;
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+signals:
+    // The file tree model's ListingFailed, with the index of this model.
+    void ListingFailed(const QModelIndex &folder, const QString &error);
 
 private:
-    QFileSystemModel *m_source;
-    QString m_root;   // cleaned, without trailing separator (except "/")
+    TFileTreeModel *m_source;
     QString m_label;
-    QPersistentModelIndex m_sourceRoot;
 };

@@ -2,13 +2,15 @@
 #include "ErrorGuard.h"
 #include "Platform.h"
 #include "SingleInstance.h"
+#include "TAppStyle.h"
 #include "TFrmMain.h"
 #include "TFrmSplash.h"
 #include "TStartup.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QTimer>
+#include <QScreen>
+#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -19,17 +21,44 @@ const QString Title = QStringLiteral("Velmarin");
 
 const QString SongFace = QStringLiteral("AR PL UMing CN");
 
+// Pixel sizes for which the face carries hand-made bitmaps.
+constexpr int SongBitmapMin = 11;
+constexpr int SongBitmapMax = 16;
+
 void useSongFace()
 {
     QFont::insertSubstitution(QStringLiteral("宋体"), SongFace);
     QFont::insertSubstitution(QStringLiteral("SimSun"), SongFace);
     // The menus and bars in 宋体 too, as on Chinese Windows: a face that holds
     // the Chinese glyphs itself spares a fallback search for every caption.
-    // Its small sizes are embedded bitmaps, so hinting would only cost time.
     QFont font = QApplication::font();
     font.setFamilies({SongFace});
+    // Its small sizes are drawn from the face's own bitmaps, unsmoothed, as
+    // Windows draws 宋体; outlines are smoothed and left unhinted, hinting
+    // would only cost time.
     font.setHintingPreference(QFont::PreferNoHinting);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const qreal pixels = font.pixelSize() > 0
+            ? font.pixelSize() * screen->devicePixelRatio()
+            : font.pointSizeF() * screen->logicalDotsPerInchY() / 72.0 * screen->devicePixelRatio();
+        if (qRound(pixels) >= SongBitmapMin && qRound(pixels) <= SongBitmapMax)
+            font.setStyleStrategy(QFont::NoAntialias);
+    }
     QApplication::setFont(font);
+}
+
+// Qt hands every long line it paints to its global thread pool, a few pixels
+// per task. For the first frame that would start a thread per processor just
+// to draw the bars; one helper does, and the pool gets its usual size once
+// the window stands.
+void spareThreadsForFirstFrame(TFrmMain &window)
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int usual = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QObject::connect(
+        &window, &TFrmMain::Painted, pool, [pool, usual] { pool->setMaxThreadCount(usual); },
+        Qt::SingleShotConnection);
 }
 
 int runMainWindow(QApplication &app)
@@ -43,15 +72,13 @@ int runMainWindow(QApplication &app)
     std::unique_ptr<TFrmMain> window;
     {
         // The splash goes when the main window stands, or when making it failed.
-        TFrmSplash splash;
-        splash.ShowAndPaint();
+        TFrmSplash splash; splash.ShowAndPaint();
         window = std::make_unique<TFrmMain>(startup);
     }
     Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);
+    spareThreadsForFirstFrame(*window);
     if (exitWhenShown)
         QObject::connect(window.get(), &TFrmMain::Painted, window.get(), &TFrmMain::close, Qt::QueuedConnection);
-    if (qEnvironmentVariableIsSet("EXP_GRAB"))
-        QObject::connect(window.get(), &TFrmMain::Painted, window.get(), [&window] { window->grab(QRect(0,0,300,70)).scaled(900,210).save(qEnvironmentVariable("EXP_GRAB")); });
     window->showMaximized();
     const int result = app.exec();
     Platform::instance().withdrawWindow(window.get());
@@ -73,6 +100,7 @@ int main(int argc, char *argv[])
     try {
         Dialogs::installFromEnvironment();
         ErrorGuard::setTitle(Title);
+        QApplication::setStyle(new TAppStyle);
         useSongFace();
         QApplication::setApplicationDisplayName(Title);
         return runMainWindow(app);

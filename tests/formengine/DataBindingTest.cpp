@@ -542,19 +542,37 @@ private slots:
     void badDataFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("not well-formed") << QByteArray("<Session><A><E>1</E></A>");
+        QTest::addColumn<QString>("map");
+        const QString map = QStringLiteral("101=Session_A_E\r\n102=Session_A_M\r\n");
+        const QByteArray good("<Session><A><E>1</E><M>2</M></A></Session>");
+        QTest::newRow("not well-formed") << QByteArray("<Session><A><E>1</E></A>") << map;
         QTest::newRow("element with children where a text belongs")
-            << QByteArray("<Session><A><E>1</E><M><x/></M></A></Session>");
-        QTest::newRow("empty file") << QByteArray();
+            << QByteArray("<Session><A><E>1</E><M><x/></M></A></Session>") << map;
+        QTest::newRow("empty file") << QByteArray() << map;
+        QTest::newRow("GB2312 declared, UTF-8 written")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session><A><E>") + QStringLiteral("中文").toUtf8()
+                   + "</E></A></Session>"
+            << map;
+        QTest::newRow("GB2312 bytes without a declaration")
+            << QByteArray("<Session><A><E>") + gbk(QStringLiteral("中文")) + "</E></A></Session>" << map;
+        QTest::newRow("map with two adjacent underscores")
+            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A__M\r\n");
+        QTest::newRow("map with brackets in a step")
+            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A_M[]\r\n");
     }
 
     void badDataFilesChangeNothing()
     {
         QFETCH(QByteArray, bytes);
-        buildView(singlePage(field("edit", "E", 101, "defaultvalue=\"留\"") + field("memo", "M", 102)),
-                  "101=Session_A_E\r\n102=Session_A_M\r\n");
+        QFETCH(QString, map);
+        buildView(singlePage(field("edit", "E", 101, "defaultvalue=\"留\"") + field("memo", "M", 102)), map);
         writeBytes(path("bad.dda"), bytes);
-        QVERIFY_THROWS_EXCEPTION(KelvoError, ReadDataFile(path("dataprint.ini"), path("bad.dda"), m_panel));
+        try {
+            ReadDataFile(path("dataprint.ini"), path("bad.dda"), m_panel);
+            QFAIL("the load did not fail");
+        } catch (const KelvoError &e) {
+            QVERIFY(!e.message().isEmpty());
+        }
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("留"));
         QVERIFY(m_dialogs->requests.isEmpty());
         QVERIFY_THROWS_EXCEPTION(KelvoError, ReadDataFile(path("dataprint.ini"), path("none.dda"), m_panel));

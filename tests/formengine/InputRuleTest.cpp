@@ -178,6 +178,40 @@ private slots:
         QCOMPARE(m_dialogs->count(Dialogs::Kind::Message), 2);
         QVERIFY(m_host->valid);
     }
+
+    // A document closed with a rejected field must not leave Save refusing in
+    // the others; a field rejected after it passed keeps the flag cleared.
+    void closingARejectedFieldReleasesTheFlag()
+    {
+        const QString templatePath = m_dir.filePath("z.xml");
+        writeGbXml(templatePath,
+                   "<r><view><e type=\"edit\" name=\"Zip\" tag=\"101\" left=\"10\" top=\"10\" width=\"100\" "
+                   "height=\"20\" check=\"zipcode\"/></view></r>");
+        auto first = std::make_unique<QWidget>();
+        LoadView(templatePath, first.get());
+        auto *zip = qobject_cast<QLineEdit *>(control(first.get(), "Zip"));
+        zip->setText("1");
+        TCreateView::ZipCodeExit(zip);
+        QVERIFY(!m_host->valid);
+
+        QWidget second;
+        LoadView(templatePath, &second);
+        auto *other = qobject_cast<QLineEdit *>(control(&second, "Zip"));
+        other->setText("2");
+        TCreateView::ZipCodeExit(other);
+        QVERIFY(!m_host->valid);
+        first.reset();
+        QVERIFY(!m_host->valid);   // the field that failed last is still there
+
+        other->setText("100081");
+        TCreateView::ZipCodeExit(other);
+        QVERIFY(m_host->valid);
+        other->setText("3");
+        TCreateView::ZipCodeExit(other);
+        QVERIFY(!m_host->valid);
+        delete other;
+        QVERIFY(m_host->valid);
+    }
 };
 
 KELVO_REGISTER_TEST(InputRuleTest)

@@ -2,6 +2,7 @@
 #include "TFrameSelPic.h"
 #include "TestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -34,6 +35,9 @@ private slots:
         writeJpeg(path("big.jpg"), 900, 700);
         writeJpeg(path("small.jpg"), 40, 30);
         writeBytes(path("text.jpg"), "this is no picture");
+        QImage png(20, 20, QImage::Format_RGB32);
+        png.fill(Qt::red);
+        QVERIFY(png.save(path("png.jpg"), "PNG"));
     }
 
     void init()
@@ -112,10 +116,10 @@ private slots:
         m_host->resetMarks();
         m_dialogs->requests.clear();
 
-        choose({path("text.jpg"), path("missing.jpg"), QString()});
-        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 3);
-        QCOMPARE(m_dialogs->messages(), (QStringList{QStringLiteral("无法载入图片文件，请重试！"),
-                                                     QStringLiteral("无法载入图片文件，请重试！")}));
+        // A picture of another format under a ".jpg" name is no JPEG.
+        choose({path("text.jpg"), path("png.jpg"), path("missing.jpg"), QString()});
+        QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 4);
+        QCOMPARE(m_dialogs->messages(), QStringList(3, QStringLiteral("无法载入图片文件，请重试！")));
         QCOMPARE(m_frame->picturePath(), path("small.jpg"));
         QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
         QVERIFY(!m_host->modified);

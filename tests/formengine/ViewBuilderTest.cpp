@@ -11,8 +11,11 @@
 #include "TMemo.h"
 #include "TRadioGroup.h"
 #include "TestSupport.h"
+#include "TextCodec.h"
 
+#include <QImage>
 #include <QCheckBox>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
@@ -128,7 +131,10 @@ private slots:
         QVERIFY(box);
         QVERIFY(!box->isChecked());
         QCOMPARE(box->text(), QStringLiteral("药品广告审查表"));
-        QCOMPARE(box->palette().color(QPalette::Window), QColor(Qt::white));
+        // What is painted counts, not the palette entry: a check box fills
+        // from its background role.
+        const QImage painted = box->grab().toImage();
+        QCOMPARE(QColor(painted.pixel(painted.width() - 2, painted.height() / 2)), QColor(Qt::white));
         QCOMPARE(PredefinedTitles, QStringList{QStringLiteral("药品广告审查表")});
         QCOMPARE(TitleCount, 1);
         QVERIFY(AssignedTitles.isEmpty());
@@ -157,6 +163,27 @@ private slots:
                 w = w->nextInFocusChain();
         }
         QCOMPARE(order, (QStringList{"A", "B", "C", "D"}));
+    }
+
+    // Real Tab presses: a memo, a date picker and the picture frame pass the
+    // focus on instead of keeping it for tabs or date sections.
+    void tabKeyWalksTheInputControlsInTemplateOrder()
+    {
+        build(viewTemplate(page(element("edit", "A", 101) + element("memo", "B", 102)
+                                + element("datetimepicker", "T", 103) + element("label", "L", 104)
+                                + element("selpic", "S", 105) + element("checkbox", "C", 106)
+                                + element("edit", "D", 107))));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        control(m_panel, "A")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control(m_panel, "A")->hasFocus());
+        QStringList order;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(order, (QStringList{"B", "T", "LEPicPath", "SpeedButton1", "C", "D", "A"}));
+        QCOMPARE(qobject_cast<TMemo *>(control(m_panel, "B"))->toPlainText(), QString());
     }
 
     // The panel stays hidden while the controls are made, so the view is laid
@@ -394,6 +421,11 @@ private slots:
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(qobject_cast<QLineEdit *>(control(m_panel, "E"))->text(), QStringLiteral("默认"));
+
+        build(viewTemplate(page(element("label", "Markup", 3, "defaultvalue=\"&lt;b&gt;粗&lt;/b&gt;\""))));
+        auto *markup = qobject_cast<QLabel *>(control(m_panel, "Markup"));
+        QCOMPARE(markup->text(), QStringLiteral("<b>粗</b>"));
+        QCOMPARE(markup->textFormat(), Qt::PlainText);
     }
 
     void templateInAnotherEncodingLoads()
@@ -494,7 +526,8 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("expected");
-        const QString ok = element("edit", "First", 101) + element("checkbox", "Second", 102);
+        const QString ok = element("edit", "First", 101) + element("checkbox", "Second", 102)
+            + element("checkbox", "CB_OWNER_UR1", 110, "defaultvalue=\"新证书\"");
         auto withPage = [&](const QString &more) { return viewTemplate(page(ok + more)); };
         QTest::newRow("malformed xml") << "<root><view></root>" << "";
         QTest::newRow("tag not a number")
@@ -539,6 +572,10 @@ private slots:
         QFETCH(QString, expected);
         m_panel->resize(333, 222);
         const int childrenBefore = int(m_panel->children().size());
+        // The title state is that of the last view that was built.
+        PredefinedTitles = QStringList{QStringLiteral("前一个")};
+        AssignedTitles = QStringList{QStringLiteral("已用")};
+        TitleCount = 2;
         try {
             build(body);
             QFAIL("the build did not fail");
@@ -548,6 +585,9 @@ private slots:
         }
         QCOMPARE(int(m_panel->children().size()), childrenBefore);
         QVERIFY(viewControls(m_panel).isEmpty());
+        QCOMPARE(PredefinedTitles, QStringList{QStringLiteral("前一个")});
+        QCOMPARE(AssignedTitles, QStringList{QStringLiteral("已用")});
+        QCOMPARE(TitleCount, 2);
         QCOMPARE(m_panel->size(), QSize(333, 222));
         QVERIFY(!m_panel->isHidden());
     }
@@ -581,6 +621,29 @@ private slots:
         QCOMPARE(edit->text().size(), 69);
         QTest::keyClicks(edit, QStringLiteral("x"));
         QCOMPARE(edit->text().size(), 69);
+    }
+
+    // A text the program put in (a data file in another encoding) may hold a
+    // character GB2312 lacks: the user still edits around it, and the checks
+    // stay in force.
+    void editsStayCheckedAfterProgramText()
+    {
+        build(viewTemplate(page(element("edit", "E", 101) + element("edit", "F", 102))));
+        auto *fresh = qobject_cast<QLineEdit *>(control(m_panel, "F"));
+        QGuiApplication::clipboard()->setText(QString(101, QLatin1Char('a')));
+        fresh->paste();
+        QCOMPARE(fresh->text(), QString());
+
+        auto *edit = qobject_cast<QLineEdit *>(control(m_panel, "E"));
+        const QString hangul = QStringLiteral("한");
+        edit->setText("ab" + hangul + "cd");
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), "ab" + hangul + "c");
+        typeText(edit, "x" + hangul + "y");
+        QCOMPARE(edit->text(), "ab" + hangul + "cxy");
+        typeText(edit, QString(120, QLatin1Char('z')));
+        QCOMPARE(TextCodec::byteLength(edit->text()), 100);
     }
 
     void unstorableCharactersAreRefused()

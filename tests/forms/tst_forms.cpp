@@ -470,6 +470,36 @@ private slots:
 
     // The printed pages carry every parameter's text where it belongs; a page
     // painted with the sample's values holds them as text.
+    // The reviewing authority's part closes the last page: printed with the
+    // kind's approval-number pattern, and nothing of it can be typed in.
+    void authorityPartIsPrintedNotEntered_data() { kindRows(); }
+    void authorityPartIsPrintedNotEntered()
+    {
+        QFETCH(QString, folder);
+        const ShippedKind kind = kindOf(folder);
+        const ReportProject report = ReportProject::load(kind.reportPath());
+        const int last = report.pageCount() - 1;
+        QString texts;
+        qreal top = -1;
+        for (const ReportItem &i : report.items(last)) {
+            if (i.kind != ReportItem::Kind::Text)
+                continue;
+            texts += i.text + QLatin1Char('\n');
+            if (i.text == QStringLiteral("审查意见"))
+                top = i.rect.top();
+        }
+        QVERIFY(top > 0);
+        const QString number = folder == QLatin1String("dda") ? QStringLiteral("药广审（　　）第") : QStringLiteral("医械广审（　　）第");
+        for (const QString &s : {QStringLiteral("审查机关"), number, QStringLiteral("有 效 期"), QStringLiteral("（盖章）")})
+            QVERIFY2(texts.contains(s), qPrintable(s));
+        const auto panel = build(kind);
+        const qreal authorityTop = last * report.pageSize(last).height() + top;
+        for (QWidget *w : viewControls(panel.get())) {
+            if (controlTag(w) > 100)
+                QVERIFY2(w->geometry().bottom() < authorityTop, qPrintable(w->objectName()));
+        }
+    }
+
     void reportPaintsTheSample_data() { kindRows(); }
     void reportPaintsTheSample()
     {

@@ -7,6 +7,7 @@
 #include "TRvProject.h"
 #include "TRvSystem.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -201,10 +202,20 @@ void TestReportEngine::previewWindow()
         return 0;
     });
     QSignalSpy status(&print.reportSystem(), &TRvSystem::statusChanged);
+    // The status window of the first page is up when the second page is made.
+    QStringList statusWindows;
+    connect(&print.reportSystem(), &TRvSystem::statusChanged, this, [&statusWindows] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("Status") && w->isVisible())
+                statusWindows << w->windowTitle();
+        }
+    });
     print.reportSystem().execute(project, sampleParameters());
 
     QCOMPARE(recorder.summary(),
              QStringList({"modal|输出设置|OutputSetup", "modal|预览|Preview", "modal|打印|PrinterSetup"}));
+    QCOMPARE(statusWindows, QStringList{QStringLiteral("状态")});
+    QCOMPARE(print.reportSystem().printer().docName(), QStringLiteral("报表打印机"));
     QVERIFY(maximized);
     QVERIFY(modal);
     QVERIFY(printAllowed);

@@ -219,6 +219,7 @@ private slots:
     void logLayout();
     void flushAppendsAndKeepsOldBytes();
     void failedFlushKeepsPendingLines();
+    void flushIntoFolderWithoutWriteAccess();
 
     void viewerFirstRunShowsStartAndView();
     void viewerClear_data();
@@ -228,6 +229,11 @@ private slots:
     void viewerLayout();
 
     void startupInProcess();
+    void menuBar_data();
+    void menuBar();
+    void toolBarOrder();
+    void laterCommandsStayDisabled_data();
+    void laterCommandsStayDisabled();
     void kindItemsAndDropDowns();
     void documentActionsStartDisabled();
     void languageQuestion_data();
@@ -239,7 +245,10 @@ private slots:
     void treeShowsDataFolderUnderItsOwnName();
     void commandLineFile_data();
     void commandLineFile();
+    void commandLineFileWaitsForLanguageQuestion_data();
+    void commandLineFileWaitsForLanguageQuestion();
     void shutdownWritesExitAndCanBeRefused();
+    void shutdownCompletesWhenLogCannotBeWritten();
     void shutdownAnimationCompletes();
     void badInputStillStarts_data();
     void badInputStillStarts();
@@ -528,6 +537,30 @@ void TestShell::failedFlushKeepsPendingLines()
     QCOMPARE(operations(TSysLog::ReadLines(log.LogPath())), (QStringList{"启动", "查看"}));
 }
 
+void TestShell::flushIntoFolderWithoutWriteAccess()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/bin");
+    const QString path = folder + QStringLiteral("/Kelvo.log");
+    writeBytes(path, "old\r\n");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(folder, readOnly));
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool folderWritable = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    if (folderWritable) {
+        QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+        QSKIP("this user writes into any folder");
+    }
+    TSysLog log(path);
+    log.WriteLog(QStringLiteral("启动"), QStringLiteral("系统"));
+    log.Flush();
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+    QVERIFY(log.PendingLines().isEmpty());
+    QCOMPARE(operations(TSysLog::ReadLines(path)), (QStringList{"", "启动"}));
+    QVERIFY(readBytes(path).startsWith("old\r\n"));
+}
+
 void TestShell::viewerFirstRunShowsStartAndView()
 {
     InstallTree tree;
@@ -705,6 +738,112 @@ void TestShell::startupInProcess()
     // "启动" waits in memory until the first flush.
     QCOMPARE(operations(main.SysLog().PendingLines()), QStringList{"启动"});
     QVERIFY(!QFile::exists(tree.log()));
+}
+
+// Items as "caption" or "caption|shortcut"; "" is a separator.
+QStringList menuItems(const QMenu *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions()) {
+        const QString keys = a->shortcut().toString(QKeySequence::PortableText);
+        items << (keys.isEmpty() ? a->text() : a->text() + QLatin1Char('|') + keys);
+    }
+    return items;
+}
+
+void TestShell::menuBar_data()
+{
+    QTest::addColumn<int>("position");          // in the menu bar; -1 for a submenu
+    QTest::addColumn<QString>("menuName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("exact");            // false: more items may follow
+
+    QTest::newRow("file") << 0 << "MenuFile" << "文件"
+                          << QStringList{"新建(&N)", "打开(&O)", "保存|Ctrl+S", "另存为...|Ctrl+A", "最近打开文件列表", "",
+                                         "提交广告申请", "", "打印", "", "退出"}
+                          << true;
+    QTest::newRow("submission") << -1 << "MenuSend" << "提交广告申请"
+                                << QStringList{"通过Web提交|Ctrl+W", "通过EMail提交|Ctrl+M", "导出|Ctrl+E"} << true;
+    QTest::newRow("edit") << 1 << "MenuEdit" << "编辑(&E)"
+                          << QStringList{"撤消|Ctrl+Z", "", "剪切|Ctrl+X", "复制|Ctrl+C", "粘贴|Ctrl+V", "删除|Del"}
+                          << true;
+    QTest::newRow("view") << 2 << "MenuView" << "视图(&V)"
+                          << QStringList{"工具栏(&T)", "导航栏(&B)", "状态栏(&S)", "文件夹", "",
+                                         "下一页|Ctrl+Alt+O", "上一页|Ctrl+Alt+P", "顶部|Ctrl+Alt+T",
+                                         "底部|Ctrl+Alt+B", "向下滚动", "向上滚动", "", "居左", "居中", "居右"}
+                          << true;
+    QTest::newRow("tools") << 3 << "MenuTools" << "工具(&T)"
+                           << QStringList{"在线更新|Ctrl+U", "", "查看日志...|Ctrl+L", "", "设置...|Ctrl+O"} << true;
+    QTest::newRow("window") << 4 << "MenuWindow" << "窗口"
+                            << QStringList{"水平排列", "垂直排列", "层叠排列", "", "关闭当前窗口|Ctrl+F4", "关闭所有窗口"}
+                            << true;
+    // help.ini appends its documents.
+    QTest::newRow("help") << 5 << "MenuHelp" << "帮助(&H)" << QStringList{"", "使用说明|F1", "关于|Ctrl+F1"}
+                          << false;
+}
+
+void TestShell::menuBar()
+{
+    QFETCH(int, position);
+    QFETCH(QString, menuName);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    QFETCH(bool, exact);
+
+    InstallTree tree;
+    TFrmMain main(tree.startup());
+    const QList<QAction *> bar = main.menuBar()->actions();
+    QCOMPARE(bar.size(), 6);
+    auto *menu = main.findChild<QMenu *>(menuName);
+    QVERIFY(menu);
+    if (position >= 0)
+        QCOMPARE(bar.at(position)->menu(), menu);
+    QCOMPARE(menu->title(), title);
+    const QStringList shown = menuItems(menu);
+    QCOMPARE(exact ? shown : shown.mid(0, items.size()), items);
+    // A separator that opens a menu is drawn, as the menu is laid out.
+    if (items.first().isEmpty())
+        QVERIFY(!menu->separatorsCollapsible());
+}
+
+void TestShell::toolBarOrder()
+{
+    InstallTree tree;
+    TFrmMain main(tree.startup());
+    QStringList names;
+    for (QAction *a : main.ToolBar1->actions()) {
+        names << (a->isSeparator() ? QString() : a->objectName());
+        if (!a->isSeparator())
+            QVERIFY2(!main.ToolBar1->widgetForAction(a)->toolTip().isEmpty(), qPrintable(a->objectName()));
+    }
+    QCOMPARE(names, (QStringList{"FileNew1", "FileOpen1", "FileSave1", "FilePrint", "", "EditCut1", "EditCopy1",
+                                 "EditPaste1", "EditDelete1", "EditUndo1", "", "SendWeb", "SendEMail", "SendExport", "",
+                                 "Update", "ViewLog", "Options", "", "WindowCascade1", "WindowTileHorizontal1",
+                                 "WindowTileVertical1", "", "HelpOnHelp1"}));
+    QCOMPARE(main.ToolBar1->widgetForAction(main.Options)->property("text").toString(), QStringLiteral("设置"));
+    QCOMPARE(main.ViewLog->toolTip(), QStringLiteral("查看系统日志"));
+}
+
+void TestShell::laterCommandsStayDisabled_data()
+{
+    QTest::addColumn<QString>("actionName");
+    for (const char *name : {"SendWeb", "SendEMail", "SendExport", "Update", "Options", "HelpContents1", "HelpOnHelp1"})
+        QTest::newRow(name) << name;
+}
+
+void TestShell::laterCommandsStayDisabled()
+{
+    QFETCH(QString, actionName);
+    InstallTree tree;
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+    TFrmMain main(tree.startup());
+    auto *action = main.findChild<QAction *>(actionName);
+    QVERIFY(action);
+    QVERIFY(!action->isEnabled());
+    // Neither a new document nor the document groups switch them on.
+    main.EnableDocumentActions(true);
+    QVERIFY(!action->isEnabled());
 }
 
 void TestShell::kindItemsAndDropDowns()
@@ -981,6 +1120,68 @@ void TestShell::shutdownWritesExitAndCanBeRefused()
     QVERIFY(lines.last().contains(QStringLiteral("系统")));
 }
 
+void TestShell::commandLineFileWaitsForLanguageQuestion_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no: ends without opening") << QList<int>{int(Dialogs::Answer::No)} << false;
+    QTest::newRow("yes: opened afterwards")
+        << QList<int>{int(Dialogs::Answer::Yes), int(Dialogs::Answer::Yes)} << true;
+}
+
+void TestShell::commandLineFileWaitsForLanguageQuestion()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, opens);
+    InstallTree tree;
+    const QString file = tree.dir.path() + QStringLiteral("/a.dda");
+    writeBytes(file, "x");
+    FakePlatform::current->chinese = false;
+
+    ObservedMain main(tree.startup({file}));
+    DialogScript script;
+    QStringList openedDuringQuestion;
+    script.handler = [&](const Dialogs::Request &, QDialog *) {
+        // A real question runs the event loop while it waits: activations
+        // and timers come in meanwhile.
+        if (script.seen.size() == 1) {
+            main.activateWindow();
+            QTest::qWait(TFrmMain::ActivationFallbackMs + 200);
+            openedDuringQuestion = main.opened;
+        }
+        Dialogs::Reply reply;
+        reply.answer = Dialogs::Answer(answers.takeFirst());
+        return reply;
+    };
+    main.show();
+    QTRY_VERIFY(!script.seen.isEmpty());
+    QTest::qWait(TFrmMain::ActivationFallbackMs + 200);
+    FakePlatform::current->chinese = true;
+
+    QVERIFY(openedDuringQuestion.isEmpty());
+    QCOMPARE(main.opened, opens ? QStringList{file} : QStringList());
+    QCOMPARE(main.ShuttingDown(), !opens);
+}
+
+void TestShell::shutdownCompletesWhenLogCannotBeWritten()
+{
+    InstallTree tree;
+    // A folder where the log file should be: the final write fails.
+    QDir().mkpath(tree.log());
+    TFrmMain main(tree.startup());
+    main.show();
+    DialogScript script;
+    QVERIFY(main.close());
+    QVERIFY(!main.isVisible());
+    QVERIFY(main.ShuttingDown());
+    const QList<Dialogs::Request> errors = script.ofKind(Dialogs::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().title, QStringLiteral("Velmarin"));
+    QVERIFY(errors.first().text.contains(tree.log()));
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(operations(main.SysLog().PendingLines()), (QStringList{"启动", "退出"}));
+}
+
 void TestShell::shutdownAnimationCompletes()
 {
     InstallTree tree;
@@ -1006,6 +1207,7 @@ void TestShell::badInputStillStarts_data()
     QTest::newRow("malformed config.ini") << "malformed";
     QTest::newRow("template missing") << "template-missing";
     QTest::newRow("settings files cannot be written") << "read-only-bin";
+    QTest::newRow("data folder cannot be made") << "data-is-file";
 }
 
 void TestShell::badInputStillStarts()
@@ -1027,6 +1229,8 @@ void TestShell::badInputStillStarts()
         QDir().mkpath(tree.bin() + QStringLiteral("Kelvo.ini"));
         QDir().mkpath(tree.bin() + QStringLiteral("KelvoPrt.ini"));
         kinds = 2;
+    } else if (situation == QLatin1String("data-is-file")) {
+        writeBytes(tree.root() + QStringLiteral("data"), "not a folder");
     }
 
     DialogScript script;
@@ -1037,6 +1241,10 @@ void TestShell::badInputStillStarts()
     if (situation == QLatin1String("malformed")) {
         QCOMPARE(main->Kinds().at(0).Extension, QStringLiteral(".dda"));
         QCOMPARE(main->Kinds().at(1).MenuCaption, QStringLiteral("医疗器械广告"));
+    }
+    if (situation == QLatin1String("data-is-file")) {
+        QCOMPARE(main->DataFolder, tree.root() + QStringLiteral("data/"));
+        QVERIFY(!main->TreeProxy());
     }
     QVERIFY(script.seen.isEmpty());
     main->close();

@@ -13,10 +13,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTreeView>
@@ -38,6 +40,13 @@ private slots:
     void missingPictureIsCleared();
     void saveOfUntitledRunsSaveAs();
     void inputRuleBlocksSave();
+    void ruleOfAClosedDocumentDoesNotBlockSave();
+    void saveAsOntoAnotherOpenDocumentIsRefused();
+    void programShortcutsWinOverTextFields();
+    void editCommandsFollowTheFieldIntoTheMenu();
+    void mainCaptionNamesOnlyTheActiveDocument();
+    void closingAWindowBehindKeepsTheExportedRule();
+    void windowArrangements();
     void closeAllWithOneCancel();
     void recentFilesOnClose();
     void recentMenuOpens();
@@ -293,6 +302,150 @@ void TestDocuments::inputRuleBlocksSave()
     QCOMPARE(child->Caption(), path);
 }
 
+// A document closed while its field still broke its rule leaves that verdict
+// behind; the next document saves all the same.
+void TestDocuments::ruleOfAClosedDocumentDoesNotBlockSave()
+{
+    const QString path = m_install->writeDataFile("z.dda", QStringLiteral("邮"));
+    startMain();
+    QVERIFY(m_main->OpenDataFile(path));
+    type(field(active(), "EdtZip"), QStringLiteral("1000"));
+    m_main->FileSave1->trigger();
+    QVERIFY(!m_main->InputValid);
+    m_main->WindowClose1->trigger();   // OK: the changes go
+    QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
+
+    TFrmChild *child = m_main->Docs().NewDocument(0);
+    type(field(child, "EdtName"), QStringLiteral("新药"));
+    m_dialogs->clear();
+    m_dialogs->choosePath(m_dataPath + "after");
+    m_main->FileSave1->trigger();
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests().at(0).kind, Dialogs::Kind::SaveFile);
+    QVERIFY(QFile::exists(m_dataPath + "after.dda"));
+    QCOMPARE(child->Caption(), m_dataPath + "after.dda");
+}
+
+void TestDocuments::saveAsOntoAnotherOpenDocumentIsRefused()
+{
+    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    const QByteArray before = readFile(a);
+    startMain();
+    QVERIFY(m_main->OpenDataFile(a));
+    TFrmChild *untitled = m_main->Docs().NewDocument(0);
+    type(field(untitled, "EdtName"), QStringLiteral("乙"));
+    m_dialogs->choosePath(a);
+    m_main->FileSaveAs1->trigger();
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("文件已经打开！"));
+    QCOMPARE(readFile(a), before);
+    QCOMPARE(untitled->Caption(), QStringLiteral("药品广告*"));
+    QCOMPARE(m_main->Docs().Documents().size(), 2);
+}
+
+// Save As is Ctrl+A although a text field would take the key as "select all".
+void TestDocuments::programShortcutsWinOverTextFields()
+{
+    startMain();
+    TFrmChild *child = m_main->Docs().NewDocument(0);
+    QLineEdit *name = field(child, "EdtName");
+    type(name, QStringLiteral("止咳"));
+    m_dialogs->clear();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests().at(0).kind, Dialogs::Kind::SaveFile);
+    // The field keeps its own editing keys.
+    name->setSelection(0, 1);
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("止"));
+    QCOMPARE(m_dialogs->requests().size(), 1);
+}
+
+void TestDocuments::editCommandsFollowTheFieldIntoTheMenu()
+{
+    startMain();
+    TFrmChild *child = m_main->Docs().NewDocument(0);
+    QLineEdit *name = field(child, "EdtName");
+    type(name, QStringLiteral("复制我"));
+    name->selectAll();
+    QVERIFY(m_main->EditCopy1->isEnabled());
+    QVERIFY(m_main->EditUndo1->isEnabled());
+    // Alt+E gives the menu bar the focus before the Edit menu opens.
+    m_main->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    QTRY_VERIFY(m_main->menuBar()->hasFocus());
+    QTRY_VERIFY(m_main->EditCopy1->isEnabled());
+    QVERIFY(m_main->EditCut1->isEnabled());
+    QVERIFY(m_main->EditUndo1->isEnabled());
+    m_main->EditCut1->trigger();
+    QCOMPARE(name->text(), QString());
+    // Elsewhere than a text field the commands go off.
+    child->ScrollBox1->setFocus();
+    QTRY_VERIFY(!m_main->EditUndo1->isEnabled());
+    QVERIFY(!m_main->EditCopy1->isEnabled());
+}
+
+void TestDocuments::mainCaptionNamesOnlyTheActiveDocument()
+{
+    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    startMain();
+    TFrmChild *child = m_main->Docs().NewDocument(0);
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin - [药品广告*]"));
+    type(field(child, "EdtName"), QStringLiteral("止咳"));
+    m_dialogs->choosePath(m_dataPath + "road.dda");
+    m_main->FileSave1->trigger();
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin - [%1]").arg(m_dataPath + "road.dda"));
+    m_main->WindowClose1->trigger();
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin"));
+    QVERIFY(m_main->OpenDataFile(a));
+    m_main->Docs().NewDocument(1);
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin - [医疗器械广告*]"));
+    m_main->TC->setCurrentIndex(0);
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin - [%1]").arg(a));
+    m_dialogs->answer(Dialogs::Answer::Ok);
+    m_main->WindowCloseAll1->trigger();
+    QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
+    QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin"));
+}
+
+// Close all closes the last window first, which may lie behind the active one.
+void TestDocuments::closingAWindowBehindKeepsTheExportedRule()
+{
+    const QString exported = m_install->writeDataFile("e.dda.xml", QStringLiteral("出"));
+    startMain();
+    QPointer<TFrmChild> behind = m_main->Docs().NewDocument(1);
+    QVERIFY(m_main->OpenDataFile(exported));
+    TFrmChild *front = active();
+    m_main->MdiArea->setActiveSubWindow(behind);
+    m_main->MdiArea->setActiveSubWindow(front);
+    QVERIFY(!m_main->FilePrint->isEnabled());
+    behind->close();   // asked, OK
+    QTRY_VERIFY(behind.isNull());
+    QCOMPARE(active(), front);
+    QTRY_VERIFY(!m_main->FilePrint->isEnabled());
+    QVERIFY(!m_main->FileSaveAs1->isEnabled());
+}
+
+void TestDocuments::windowArrangements()
+{
+    startMain();
+    TFrmChild *first = m_main->Docs().NewDocument(0);
+    TFrmChild *second = m_main->Docs().NewDocument(1);
+    const QSize area = m_main->MdiArea->viewport()->size();
+    m_main->WindowTileHorizontal1->trigger();
+    QCOMPARE(first->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    QCOMPARE(second->geometry().top(), area.height() / 2);
+    QCOMPARE(second->geometry().bottom(), area.height() - 1);
+    m_main->WindowTileVertical1->trigger();
+    QCOMPARE(first->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    QCOMPARE(second->geometry().left(), area.width() / 2);
+    // Cascaded windows keep a size to work in, each a step further on.
+    m_main->WindowCascade1->trigger();
+    for (TFrmChild *child : {first, second}) {
+        QVERIFY(!child->isMaximized());
+        QCOMPARE(child->size(), area * 3 / 4);
+    }
+    QVERIFY(second->pos().x() > first->pos().x() && second->pos().y() > first->pos().y());
+}
+
 void TestDocuments::closeAllWithOneCancel()
 {
     startMain();
@@ -405,6 +558,11 @@ void TestDocuments::failedBuildLeavesNoWindow()
     QTRY_COMPARE(m_main->MdiArea->subWindowList().size(), 1);
     QCOMPARE(m_main->TC->count(), 1);
     QCOMPARE(m_main->Docs().DocumentCounter(), 1);
+    // The document that was there before stays the one the commands act on.
+    QVERIFY(active());
+    QCOMPARE(active()->Tag, 1);
+    QCOMPARE(m_main->TC->currentIndex(), 0);
+    QVERIFY(m_main->FilePrint->isEnabled());
 }
 
 void TestDocuments::treeMenu_data()

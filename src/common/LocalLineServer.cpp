@@ -1,0 +1,138 @@
+#include "LocalLineServer.h"
+
+#ifdef Q_OS_UNIX
+
+#include "LocalLineSocket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Backlog = 16;
+
+bool fillAddress(const QByteArray &name, sockaddr_un &address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+} // namespace
+
+LocalLineServer::LocalLineServer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LocalLineServer::~LocalLineServer()
+{
+    close();
+}
+
+bool LocalLineServer::fail(const QString &what)
+{
+    m_error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool LocalLineServer::listen(const QString &path)
+{
+    close();
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return fail(QStringLiteral("socket"));
+    if (!bindPrivately(descriptor, path) || ::listen(descriptor, Backlog) != 0) {
+        if (m_error.isEmpty())
+            fail(QStringLiteral("listen"));
+        ::close(descriptor);
+        return false;
+    }
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        m_device = quint64(info.st_dev);
+        m_inode = quint64(info.st_ino);
+    }
+    m_descriptor = descriptor;
+    m_path = path;
+    m_error.clear();
+    m_notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &LocalLineServer::acceptPending);
+    return true;
+}
+
+// The socket file comes to life in a private folder with the user's rights
+// only and is then moved into place: nobody else can reach it, even for a
+// moment, whatever the umask or the folder.
+bool LocalLineServer::bindPrivately(int descriptor, const QString &path)
+{
+    m_error.clear();
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.kelvo-XXXXXX"));
+    if (!::mkdtemp(folder.data()))
+        return fail(QStringLiteral("mkdtemp"));
+    const QByteArray staging = folder + "/s";
+    sockaddr_un address;
+    sockaddr_un final;
+    bool bound = false;
+    if (!fillAddress(target, final) || !fillAddress(staging, address)) {
+        errno = ENAMETOOLONG;
+        fail(QStringLiteral("bind"));
+    } else if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        fail(QStringLiteral("bind"));
+    } else if (::chmod(staging.constData(), S_IRUSR | S_IWUSR) != 0) {
+        fail(QStringLiteral("chmod"));
+    } else if (::rename(staging.constData(), target.constData()) != 0) {
+        fail(QStringLiteral("rename"));
+    } else {
+        bound = true;
+    }
+    ::unlink(staging.constData());
+    ::rmdir(folder.constData());
+    return bound;
+}
+
+void LocalLineServer::close()
+{
+    if (m_descriptor < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_descriptor);
+    m_descriptor = -1;
+    // Only our own socket file: a newer endpoint may have replaced it.
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0 && quint64(info.st_dev) == m_device
+        && quint64(info.st_ino) == m_inode)
+        ::unlink(name.constData());
+    m_path.clear();
+}
+
+void LocalLineServer::acceptPending()
+{
+    while (m_descriptor >= 0) {
+        const int connection = ::accept4(m_descriptor, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        emit newConnection(new LocalLineSocket(connection, this));
+    }
+}
+
+#endif // Q_OS_UNIX

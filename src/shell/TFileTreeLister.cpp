@@ -1,0 +1,111 @@
+#include "TFileTreeLister.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+// Sort keys make the sort of a large folder several times faster than
+// comparing the names with the collator. Names are folded first: the plain
+// locale's keys would keep case apart.
+void sortEntries(QList<TFileTreeEntry> &entries, const QCollator &collator)
+{
+    struct Keyed {
+        QCollatorSortKey key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keyed.push_back({collator.sortKey(entries.at(i).name.toCaseFolded()), i});
+    std::sort(keyed.begin(), keyed.end(), [&entries](const Keyed &a, const Keyed &b) {
+        const TFileTreeEntry &x = entries.at(a.index);
+        const TFileTreeEntry &y = entries.at(b.index);
+        if (x.isDir != y.isDir)
+            return x.isDir;
+        const int order = a.key.compare(b.key);
+        return order != 0 ? order < 0 : x.name < y.name;
+    });
+    QList<TFileTreeEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed &k : keyed)
+        sorted.append(std::move(entries[k.index]));
+    entries = std::move(sorted);
+}
+
+} // namespace
+
+TFileTreeLister::TFileTreeLister(const QLocale &sortLocale)
+    : m_collator(MakeCollator(sortLocale))
+{
+}
+
+QCollator TFileTreeLister::MakeCollator(const QLocale &sortLocale)
+{
+    QCollator collator(sortLocale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+bool TFileTreeLister::Before(const QCollator &collator, const TFileTreeEntry &a, const TFileTreeEntry &b)
+{
+    if (a.isDir != b.isDir)
+        return a.isDir;
+    const int order = collator.compare(a.name.toCaseFolded(), b.name.toCaseFolded());
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+
+QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
+{
+    if (missing)
+        *missing = false;
+    std::error_code error;
+    const std::filesystem::directory_iterator it(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                                 error);
+    if (!error)
+        return QString();
+    if (missing)
+        *missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return QStringLiteral("无法列出文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder),
+                                                   QString::fromLocal8Bit(error.message().c_str()));
+}
+
+TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &collator)
+{
+    TFileTreeListing listing;
+    listing.error = ListingError(folder, &listing.missing);
+    if (!listing.error.isEmpty()) {
+        if (listing.missing)
+            listing.error.clear();
+        return listing;
+    }
+    QDirIterator it(folder, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        listing.entries.append({it.fileName(), it.fileInfo().isDir()});
+        if ((listing.entries.size() & 0xff) == 0 && stopRequested())
+            return listing;
+    }
+    sortEntries(listing.entries, collator);
+    return listing;
+}
+
+void TFileTreeLister::List(quint64 ticket, const QString &folder)
+{
+    if (stopRequested())
+        return;
+    emit Listed(ticket, folder, Read(folder, m_collator));
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <QCollator>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+// One entry of a folder: its name and whether it is a folder itself.
+struct TFileTreeEntry {
+    QString name;
+    bool isDir = false;
+};
+
+// What reading a folder gave: its entries in tree order, or why there are none.
+struct TFileTreeListing {
+    QList<TFileTreeEntry> entries;
+    QString error;          // the text shown to the user, "" when the folder was read
+    bool missing = false;   // the folder is gone or is no folder any more: nothing to report
+};
+Q_DECLARE_METATYPE(TFileTreeListing)
+
+// Reads folders for the data-file tree on a thread of its own, so that a large
+// folder never holds up the window. Each request carries a ticket that comes
+// back with its answer; the model drops answers it no longer waits for.
+class TFileTreeLister : public QObject {
+    Q_OBJECT
+public:
+    explicit TFileTreeLister(const QLocale &sortLocale);
+
+    // The tree's order: folders first, then files, each by name as the locale
+    // sorts it, ignoring case and reading digits as numbers; names that only
+    // differ in case keep a fixed order.
+    static QCollator MakeCollator(const QLocale &sortLocale);
+    static bool Before(const QCollator &collator, const TFileTreeEntry &a, const TFileTreeEntry &b);
+
+    // Reads and sorts one folder where it is called. Gives up with what it has
+    // when the calling thread is asked to stop.
+    static TFileTreeListing Read(const QString &folder, const QCollator &collator);
+    // The error text when a folder cannot be listed, "" when it can; missing
+    // says that it is gone (or is a file) rather than unreadable.
+    static QString ListingError(const QString &folder, bool *missing = nullptr);
+
+    void List(quint64 ticket, const QString &folder);
+
+signals:
+    void Listed(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
+
+private:
+    QCollator m_collator;
+};

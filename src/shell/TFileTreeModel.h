@@ -1,0 +1,108 @@
+#pragma once
+#include "TFileTreeLister.h"
+
+#include <QAbstractItemModel>
+#include <QCollator>
+#include <QIcon>
+#include <QThread>
+
+#include <deque>
+#include <memory>
+
+class QElapsedTimer;
+
+// The data-file tree's model: one folder as the single top node, its folders
+// and files below it, folders first. Each folder is read when it is first
+// opened, by a thread of its own, and its rows arrive in chunks between which
+// the window goes on working, so that a folder of thousands of files never
+// freezes it. The disk is not watched: only Refresh reads it again, in place,
+// so that open folders, the selection and the current node stay where they are.
+class TFileTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    // Rows inserted or removed at most per turn of the event loop.
+    static constexpr int ChunkRows = 500;
+
+    explicit TFileTreeModel(const QString &folder, const QLocale &sortLocale = QLocale(),
+                            QObject *parent = nullptr);
+    ~TFileTreeModel() override;
+
+    // The top folder, cleaned and absolute, without a trailing separator.
+    QString RootFolder() const { return m_folder; }
+    QModelIndex TopNode() const;
+    // The file-system path of a node ("" for none).
+    QString FilePath(const QModelIndex &index) const;
+    bool IsFolder(const QModelIndex &index) const;
+    // The node of a path at or below the top folder; the folders on the way
+    // whose listing has not been taken in yet are read at once, here.
+    QModelIndex index(const QString &path, int column = 0);
+    // The tree never renames, moves or drops files.
+    bool isReadOnly() const { return true; }
+    // True while a listing is being read or its rows are being taken in.
+    bool IsBusy() const;
+    // Reads every folder read so far afresh; rows of entries that are gone
+    // are removed, new ones inserted, the others kept.
+    void Refresh();
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // A folder could not be read; it is left without rows and is read again
+    // when it is next opened.
+    void ListingFailed(const QModelIndex &folder, const QString &error);
+    // The last awaited listing has been taken in.
+    void Settled();
+
+private:
+    struct Node;
+    struct Merge;
+
+    Node *NodeOf(const QModelIndex &index) const;
+    Node *Top() const;
+    QModelIndex IndexOf(const Node &node) const;
+    QString PathOf(const Node &node) const;
+    // The names from the top folder down to a path; false when it lies elsewhere.
+    bool SegmentsOf(const QString &path, QStringList *segments) const;
+    Node *FindFolder(const QString &path) const;
+    static Node *Child(const Node &folder, const QString &name);
+
+    void Request(Node &folder);
+    void RefreshFolder(Node &folder);
+    void TakeListing(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
+    // Starts taking in a listing; false when it failed and the folder was emptied.
+    bool Accept(Node &folder, const TFileTreeListing &listing);
+    void BringUpToDate(Node &folder);
+
+    void ApplySlice();
+    // Works the folder's merge on within the budget of rows (and of time,
+    // with a clock); true when it is complete.
+    bool MergeStep(Node &folder, int &budget, const QElapsedTimer *clock);
+    void FinishMerge(Node &folder);
+    void CancelMerge(Node &folder);
+    void InsertRows(Node &folder, int row, qsizetype first, int count);
+    void RemoveRows(Node &folder, int row, int count);
+    void ForgetSubtree(Node &node);
+    void ScheduleOrSettle();
+
+    const QIcon &Icon(bool folder) const;
+
+    QString m_folder;
+    QCollator m_collator;
+    std::unique_ptr<Node> m_root;   // above the top node, never shown
+    std::deque<Node *> m_merging;   // folders whose listing is being taken in, in arrival order
+    quint64 m_lastTicket = 0;
+    int m_outstanding = 0;          // requests whose answer has not come back
+    bool m_sliceScheduled = false;
+    mutable QIcon m_folderIcon;
+    mutable QIcon m_fileIcon;
+    QThread m_thread;
+    std::unique_ptr<TFileTreeLister> m_lister;
+};
