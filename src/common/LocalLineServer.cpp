@@ -31,6 +31,14 @@ bool fillAddress(const QByteArray &name, sockaddr_un &address)
     return true;
 }
 
+// A folder only this user can enter, as the runtime folder is.
+bool isPrivateFolder(const QByteArray &folder)
+{
+    struct stat info;
+    return ::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 } // namespace
 
 LocalLineServer::LocalLineServer(QObject *parent)
@@ -74,21 +82,34 @@ bool LocalLineServer::listen(const QString &path)
     return true;
 }
 
-// The socket file comes to life in a private folder with the user's rights
-// only and is then moved into place: nobody else can reach it, even for a
-// moment, whatever the umask or the folder.
+// Nobody else may reach the socket, even for a moment, whatever the umask:
+// in a folder that is not private it comes to life in a private folder of
+// its own, with the user's rights only, and is then moved into place.
 bool LocalLineServer::bindPrivately(int descriptor, const QString &path)
 {
     m_error.clear();
     const QByteArray target = QFile::encodeName(path);
+    sockaddr_un address;
+    if (!fillAddress(target, address)) {
+        errno = ENAMETOOLONG;
+        return fail(QStringLiteral("bind"));
+    }
+    if (isPrivateFolder(QFile::encodeName(QFileInfo(path).absolutePath()))) {
+        if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            return fail(QStringLiteral("bind"));
+        if (::chmod(target.constData(), S_IRUSR | S_IWUSR) != 0) {
+            fail(QStringLiteral("chmod"));
+            ::unlink(target.constData());
+            return false;
+        }
+        return true;
+    }
     QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.kelvo-XXXXXX"));
     if (!::mkdtemp(folder.data()))
         return fail(QStringLiteral("mkdtemp"));
     const QByteArray staging = folder + "/s";
-    sockaddr_un address;
-    sockaddr_un final;
     bool bound = false;
-    if (!fillAddress(target, final) || !fillAddress(staging, address)) {
+    if (!fillAddress(staging, address)) {
         errno = ENAMETOOLONG;
         fail(QStringLiteral("bind"));
     } else if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {

@@ -94,10 +94,17 @@ void reply(LocalLineSocket *socket, const QByteArray &text)
 
 QString runtimeFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
-    return folder;
+    // Looked up once per setting: the lookup checks and creates the folder.
+    static QByteArray cachedFor;
+    static QString cached;
+    const QByteArray setting = qgetenv("XDG_RUNTIME_DIR");
+    if (cached.isEmpty() || setting != cachedFor) {
+        cached = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (cached.isEmpty() || !QDir().mkpath(cached))
+            cached = QDir::tempPath();
+        cachedFor = setting;
+    }
+    return cached;
 }
 
 QString userTag()

@@ -377,8 +377,10 @@ bool TDocManager::CanCloseDocuments()
 void TDocManager::FormClose(TFrmChild *child)
 {
     RemoveDocumentTab(child->Tag);
+    // The window's close box runs this outside any command: a settings file
+    // that cannot be written is reported, and the window still closes.
     if (!child->Caption().endsWith(QLatin1Char('*')))
-        AddRecentFile(child->Caption());
+        ErrorGuard::run([this, child] { AddRecentFile(child->Caption()); });
     const int open = int(Documents().size());   // the closing window included
     m_main.EnableDocumentActions(open > 1);
     QMetaObject::invokeMethod(this, &TDocManager::AfterDocumentClosed, Qt::QueuedConnection);
@@ -564,19 +566,24 @@ void TDocManager::Cascade()
     m_main.MdiArea->cascadeSubWindows();
 }
 
-// The arrangements and Close stand also on the toolbar: they follow the
-// number of documents at once, not only when the menu opens.
+// The arrangements stand also on the toolbar: they follow the number of
+// documents at once, not only when the menu opens. Close (Ctrl+F4) is
+// switched off only by opening the menu without documents, so the shortcut
+// still records its log entry when no document is open.
 void TDocManager::UpdateWindowMenu()
 {
     const bool any = !Documents().isEmpty();
-    for (QAction *action : {m_main.WindowTileHorizontal1, m_main.WindowTileVertical1, m_main.WindowCascade1,
-                            m_main.WindowClose1})
+    for (QAction *action : {m_main.WindowTileHorizontal1, m_main.WindowTileVertical1, m_main.WindowCascade1})
         m_main.WireCommand(action, any);
+    if (any || !m_windowMenuShown)
+        m_main.WireCommand(m_main.WindowClose1, true);
 }
 
 void TDocManager::WindowMenuAboutToShow()
 {
+    m_windowMenuShown = true;
     UpdateWindowMenu();
+    m_main.WireCommand(m_main.WindowClose1, !Documents().isEmpty());
     m_main.SetCommandEnabled(m_main.WindowCloseAll1, !Documents().isEmpty());
 }
 

@@ -120,6 +120,7 @@ private:
     std::unique_ptr<TDataTree> m_tree;
     int m_documentCounter = 0;
     TPageAlignment m_alignment = TPageAlignment::None;
+    bool m_windowMenuShown = false;
     bool m_syncingTabs = false;
     bool m_captionPending = false;
 };

@@ -9,11 +9,11 @@
 
 TFrmSplash::TFrmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_picture(TSplashPicture::RenderFramed())
+    , m_picture(TSplashPicture::Picture())
 {
     setObjectName(QStringLiteral("TFrmSplash"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(m_picture.size());
+    setFixedSize(m_picture.size() + QSize(2, 2));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect box(QPoint(0, 0), size());
         box.moveCenter(screen->availableGeometry().center());
@@ -31,6 +31,10 @@ void TFrmSplash::ShowAndPaint()
 
 void TFrmSplash::paintEvent(QPaintEvent *)
 {
+    // The frame and the picture straight from its stored pixels: no copy of
+    // the picture is made at start-up.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawImage(1, 1, m_picture);
 }

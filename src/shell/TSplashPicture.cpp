@@ -152,12 +152,17 @@ QImage storedPicture()
 
 } // namespace
 
-QPixmap TSplashPicture::Render()
+QImage TSplashPicture::Picture()
 {
     // Drawing the name's large glyphs at every start would cost more than
     // the rest of the start-up; the build draws the picture once instead.
     const QImage stored = storedPicture();
-    return QPixmap::fromImage(stored.isNull() ? Draw() : stored);
+    return stored.isNull() ? Draw() : stored;
+}
+
+QPixmap TSplashPicture::Render()
+{
+    return QPixmap::fromImage(Picture());
 }
 
 QPixmap TSplashPicture::RenderFramed()

@@ -13,6 +13,8 @@ public:
     static constexpr const char *ResourcePath = ":/kelvo/splash.rgb32";
     static constexpr QImage::Format StoredFormat = QImage::Format_RGB32;
 
+    // The picture; the stored pixels themselves where possible, not a copy.
+    static QImage Picture();
     static QPixmap Render();
     // The picture inside a one-pixel black frame.
     static QPixmap RenderFramed();

@@ -72,7 +72,8 @@ int runMainWindow(QApplication &app)
     std::unique_ptr<TFrmMain> window;
     {
         // The splash goes when the main window stands, or when making it failed.
-        TFrmSplash splash; splash.ShowAndPaint();
+        TFrmSplash splash;
+        splash.ShowAndPaint();
         window = std::make_unique<TFrmMain>(startup);
     }
     Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);

@@ -34,6 +34,7 @@ private slots:
     void newTwice();
     void applicantDetailsFillNewDocuments();
     void closingAnUntouchedNewDocumentAsks();
+    void closeWithoutDocumentsStillLogs();
     void openingAnOpenChangedFile();
     void wrongKindIsRefused();
     void exportedFileIsReadOnly();
@@ -50,6 +51,7 @@ private slots:
     void closeAllWithOneCancel();
     void recentFilesOnClose();
     void recentMenuOpens();
+    void unwritableSettingsStillClose();
     void tabsAndWindowsFollowEachOther();
     void pageKeysAfterTyping();
     void alignmentWithoutDocumentKeepsMode();
@@ -180,6 +182,20 @@ void TestDocuments::closingAnUntouchedNewDocumentAsks()
     QVERIFY(!m_main->FileSave1->isEnabled());
     QVERIFY(!m_main->WindowCloseAll1->isEnabled());
     QCOMPARE(m_main->SysLog().PendingLines().filter(QStringLiteral("关闭当前窗口")).size(), 2);
+}
+
+void TestDocuments::closeWithoutDocumentsStillLogs()
+{
+    startMain();
+    // Ctrl+F4 with no document open records its entry; only opening the
+    // Window menu without documents switches the command off.
+    QVERIFY(m_main->WindowClose1->isEnabled());
+    m_main->WindowClose1->trigger();
+    QCOMPARE(m_main->SysLog().PendingLines().filter(QStringLiteral("关闭当前窗口")).size(), 1);
+    emit m_main->MenuWindow->aboutToShow();
+    QVERIFY(!m_main->WindowClose1->isEnabled());
+    m_main->Docs().NewDocument(0);
+    QVERIFY(m_main->WindowClose1->isEnabled());
 }
 
 void TestDocuments::openingAnOpenChangedFile()
@@ -479,6 +495,26 @@ void TestDocuments::recentFilesOnClose()
     IniFile ini(m_install->bin() + "Kelvo.ini");
     QCOMPARE(ini.readSection("recentfile"), QStringList({"recent0"}));
     QCOMPARE(ini.readString("recentfile", "recent0"), a);
+}
+
+// The close box of a document runs outside any command; a settings file that
+// cannot take the recent entry is reported and the window closes all the same.
+void TestDocuments::unwritableSettingsStillClose()
+{
+    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    startMain();
+    QVERIFY(m_main->OpenDataFile(a));
+    QPointer<TFrmChild> child = active();
+    const QString ini = m_install->bin() + "Kelvo.ini";
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkpath(ini + "/blocked"));
+    QVERIFY(child->close());
+    QTRY_VERIFY(child.isNull());
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests().at(0).kind, Dialogs::Kind::Error);
+    QCOMPARE(m_main->TC->count(), 0);
+    QVERIFY(!m_main->FilePrint->isEnabled());
+    QDir(ini).removeRecursively();
 }
 
 void TestDocuments::recentMenuOpens()
