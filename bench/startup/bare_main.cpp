@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -12,7 +13,11 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            QTimer::singleShot(0, this, &QWidget::close);
+            QTimer::singleShot(0, this, [this] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                close();
+            });
         }
         return QMainWindow::event(event);
     }

@@ -38,23 +38,36 @@ double median(QList<double> values)
     return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
 }
 
-// Milliseconds from the start of the process to its end; -1 when it failed.
-double timeRun(const QString &program, const QProcessEnvironment &env)
+struct RunTimes {
+    double shown = -1;  // start of the process to its "shown" line
+    double ended = -1;  // start of the process to its end
+};
+
+// Each program prints "shown" once its main window has been shown and
+// painted, then closes; both moments are taken. Negative when it failed.
+RunTimes timeRun(const QString &program, const QProcessEnvironment &env)
 {
+    RunTimes times;
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
+    QByteArray output;
+    while (times.shown < 0 && process.waitForReadyRead(60000)) {
+        output += process.readAllStandardOutput();
+        if (output.contains("shown\n"))
+            times.shown = timer.nsecsElapsed() / 1e6;
+    }
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
-        return -1;
+        return RunTimes{};
     }
-    return timer.nsecsElapsed() / 1e6;
+    times.ended = timer.nsecsElapsed() / 1e6;
+    return times;
 }
 
 } // namespace
@@ -107,20 +120,21 @@ int main(int argc, char *argv[])
     timeRun(program, env);
     timeRun(bare, env);
 
-    QList<double> kelvoTimes;
-    QList<double> bareTimes;
+    QList<double> kelvoShown, bareShown, kelvoEnded, bareEnded;
     for (int i = 0; i < Runs; ++i) {
-        const double k = timeRun(program, env);
-        const double b = timeRun(bare, env);
-        if (k < 0 || b < 0) {
-            out << "a run failed (Kelvo " << k << " ms, bare " << b << " ms)\n";
+        const RunTimes k = timeRun(program, env);
+        const RunTimes b = timeRun(bare, env);
+        if (k.shown < 0 || b.shown < 0) {
+            out << "a run failed (Kelvo " << k.shown << " ms, bare " << b.shown << " ms)\n";
             return 1;
         }
-        kelvoTimes << k;
-        bareTimes << b;
+        kelvoShown << k.shown;
+        bareShown << b.shown;
+        kelvoEnded << k.ended;
+        bareEnded << b.ended;
     }
-    const double kelvoMedian = median(kelvoTimes);
-    const double bareMedian = median(bareTimes);
+    const double kelvoMedian = median(kelvoShown);
+    const double bareMedian = median(bareShown);
     const double ratio = bareMedian > 0 ? kelvoMedian / bareMedian : 0;
     out << QStringLiteral("start-up to main window shown, median of %1 runs\n").arg(Runs);
     out << QStringLiteral("  Kelvo          %1 ms\n").arg(kelvoMedian, 0, 'f', 1);
@@ -128,7 +142,15 @@ int main(int argc, char *argv[])
     out << QStringLiteral("  ratio          %1 (target <= %2): %3\n")
                .arg(ratio, 0, 'f', 2)
                .arg(TargetRatio, 0, 'f', 1)
-               .arg(ratio <= TargetRatio ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"))
+               .arg(ratio <= TargetRatio ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"));
+    // For reference: the whole run, shutdown included (Kelvo writes its log
+    // and releases its lock on the way out; the bare window has nothing to do).
+    const double kelvoWhole = median(kelvoEnded);
+    const double bareWhole = median(bareEnded);
+    out << QStringLiteral("  whole run to exit: Kelvo %1 ms, bare %2 ms, ratio %3\n")
+               .arg(kelvoWhole, 0, 'f', 1)
+               .arg(bareWhole, 0, 'f', 1)
+               .arg(bareWhole > 0 ? kelvoWhole / bareWhole : 0, 0, 'f', 2)
         << "\n";
     if (QFile::exists(dir.path() + QStringLiteral("/dialogs.jsonl")))
         out << "  note: Kelvo showed a dialog during start-up\n";

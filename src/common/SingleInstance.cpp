@@ -1,8 +1,18 @@
 #include "SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
 
 SingleInstance::SingleInstance(const QString &name)
     : m_name(name)
@@ -21,6 +31,63 @@ QString SingleInstance::lockPath() const
         folder = QDir::tempPath();
     return QDir(folder).filePath(m_name + QStringLiteral(".lock"));
 }
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// The lock is held on the file that the path names now: a holder that is
+// just releasing may have removed the file we opened.
+bool heldFileIsCurrent(int fd, const QByteArray &path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+bool SingleInstance::tryAcquire()
+{
+    if (m_fd >= 0)
+        return true;
+    const QByteArray path = QFile::encodeName(lockPath());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;   // a live instance holds it
+        }
+        if (!heldFileIsCurrent(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        // Which process holds it, for whoever looks; the lock does not need it.
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+            // The lock stands without the note.
+        }
+        m_fd = fd;
+        return true;
+    }
+    return false;
+}
+
+void SingleInstance::release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so no one can lock the old file after us.
+    ::unlink(QFile::encodeName(lockPath()).constData());
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+#else
 
 bool SingleInstance::tryAcquire()
 {
@@ -41,3 +108,5 @@ void SingleInstance::release()
         m_lock->unlock();
     m_lock.reset();
 }
+
+#endif

@@ -102,6 +102,8 @@ void drawName(QPainter &p)
     // A fixed face, so that the picture looks the same wherever it is made.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
+    // Smoothed whatever the program's own font asks for.
+    font.setStyleStrategy(QFont::PreferAntialias);
     font.setPixelSize(34);
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);

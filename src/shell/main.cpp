@@ -9,8 +9,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 #include <QThreadPool>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -33,24 +37,27 @@ void useSongFace()
     // the Chinese glyphs itself spares a fallback search for every caption.
     QFont font = QApplication::font();
     font.setFamilies({SongFace});
-    // Its small sizes are drawn from the face's own bitmaps, unsmoothed, as
-    // Windows draws 宋体; outlines are smoothed and left unhinted, hinting
-    // would only cost time.
+    // Outlines are left unhinted: hinting would only cost time.
     font.setHintingPreference(QFont::PreferNoHinting);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const qreal pixels = font.pixelSize() > 0
-            ? font.pixelSize() * screen->devicePixelRatio()
-            : font.pointSizeF() * screen->logicalDotsPerInchY() / 72.0 * screen->devicePixelRatio();
+    // Its small sizes are the face's own bitmaps, drawn unsmoothed as Windows
+    // draws 宋体. Every window's text inherits this (the 13-pixel text of the
+    // forms is drawn from bitmaps too); text much larger than that should ask
+    // for QFont::PreferAntialias. Scaled screens have no bitmaps for the
+    // scaled sizes and keep smoothing.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && screen->devicePixelRatio() == 1.0) {
+        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize()
+                                                  : font.pointSizeF() * screen->logicalDotsPerInchY() / 72.0;
         if (qRound(pixels) >= SongBitmapMin && qRound(pixels) <= SongBitmapMax)
             font.setStyleStrategy(QFont::NoAntialias);
     }
     QApplication::setFont(font);
 }
 
-// Qt hands every long line it paints to its global thread pool, a few pixels
-// per task. For the first frame that would start a thread per processor just
-// to draw the bars; one helper does, and the pool gets its usual size once
-// the window stands.
+// Qt hands the blending of every long translucent line to its global thread
+// pool, a few pixels per task. For the first frame that would start a thread
+// per processor just to draw the bars' edges; one helper does, and the pool
+// gets its usual size once the window stands.
 void spareThreadsForFirstFrame(TFrmMain &window)
 {
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -78,8 +85,15 @@ int runMainWindow(QApplication &app)
     }
     Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);
     spareThreadsForFirstFrame(*window);
-    if (exitWhenShown)
+    if (exitWhenShown) {
+        // The line tells a benchmark the moment the window stands, apart from
+        // the time the shutdown takes.
+        QObject::connect(window.get(), &TFrmMain::Painted, window.get(), [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        });
         QObject::connect(window.get(), &TFrmMain::Painted, window.get(), &TFrmMain::close, Qt::QueuedConnection);
+    }
     window->showMaximized();
     const int result = app.exec();
     Platform::instance().withdrawWindow(window.get());
@@ -103,7 +117,11 @@ int main(int argc, char *argv[])
         ErrorGuard::setTitle(Title);
         QApplication::setStyle(new TAppStyle);
         useSongFace();
-        QApplication::setApplicationDisplayName(Title);
+        // Qt's own dialogs (file dialogs) speak Chinese when its translation is installed.
+        QTranslator qtTranslator;
+        if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTranslator);
         return runMainWindow(app);
     } catch (...) {
         // An error escaping the start-up or the message loop ends the program

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -59,8 +60,12 @@ QList<QImage> commandPictures()
 
 int main(int argc, char *argv[])
 {
-    // Fonts and painting need a GUI application, never a display.
+    // Fonts and painting need a GUI application, never a display; a build
+    // without a session has no runtime folder either.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: kelvo_picturemaker <splash out> <commands out>\n");
