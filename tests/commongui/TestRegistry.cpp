@@ -1,7 +1,0 @@
-#include "TestRegistry.h"
-
-std::vector<TestRegistry::Factory> &TestRegistry::factories()
-{
-    static std::vector<Factory> all;
-    return all;
-}
