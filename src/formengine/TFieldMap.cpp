@@ -33,7 +33,8 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-TFieldMap::TFieldMap(const QString &iniPath) : m_path(QFileInfo(iniPath).absoluteFilePath())
+TFieldMap::TFieldMap(const QString &iniPath)
+    : m_path(QFileInfo(iniPath).absoluteFilePath()), m_ini(m_path)
 {
     static QHash<QString, std::shared_ptr<Content>> known;
     const QByteArray bytes = fileBytes(m_path);
@@ -41,7 +42,7 @@ TFieldMap::TFieldMap(const QString &iniPath) : m_path(QFileInfo(iniPath).absolut
     if (!content || content->bytes != bytes) {
         content = std::make_shared<Content>();
         content->bytes = bytes;
-        for (const QString &key : IniFile(m_path).readSection(kSection))
+        for (const QString &key : m_ini.readSection(kSection))
             content->keys.insert(key.trimmed());
     }
     m_content = content;
@@ -55,7 +56,7 @@ const TFieldMap::Entry &TFieldMap::entry(int tag)
     Entry e;
     const QString key = QString::number(tag);
     if (tag > 100 && m_content->keys.contains(key)) {
-        e.path = IniFile(m_path).readString(kSection, key);
+        e.path = m_ini.readString(kSection, key);
         e.steps = ElementPath::SplitPath(e.path);
         e.error = nameError(e.steps);
     }

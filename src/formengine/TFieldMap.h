@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include "IniFile.h"
 #include <memory>
 
 // The field map of a kind: section "data" of its "dataprint.ini", field number
@@ -40,5 +41,7 @@ private:
     const Entry &entry(int tag);
 
     QString m_path;
+    // One reader for the whole operation: it parses the file once, not once per field.
+    IniFile m_ini;
     std::shared_ptr<Content> m_content;
 };
