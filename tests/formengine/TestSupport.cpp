@@ -10,32 +10,6 @@
 #include <QTest>
 #include <QWidget>
 
-std::vector<TestRegistry::Factory> &TestRegistry::factories()
-{
-    static std::vector<Factory> list;
-    return list;
-}
-
-FakeViewHost::FakeViewHost()
-{
-    TViewHost::setInstance(this);
-}
-
-FakeViewHost::~FakeViewHost()
-{
-    if (TViewHost::instance() == this)
-        TViewHost::setInstance(nullptr);
-}
-
-void FakeViewHost::resetMarks()
-{
-    modified = false;
-    pageKeys = true;
-    caption = QStringLiteral("/data/a1.dda");
-    tabCaption = QStringLiteral("a1.dda");
-    saveEnabled = false;
-}
-
 DialogScript::DialogScript()
 {
     Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {

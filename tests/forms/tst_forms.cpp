@@ -131,7 +131,7 @@ class TestForms : public QObject {
 
 private:
     QTemporaryDir m_tmp;
-    FakeViewHost m_host;
+    FakeViewHost m_host;   // the view host while this test object lives
 
     std::unique_ptr<QWidget> build(const ShippedKind &kind)
     {
@@ -156,10 +156,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        TViewHost::setInstance(&m_host);
     }
-
-    void cleanupTestCase() { TViewHost::setInstance(nullptr); }
 
     void configListsBothKinds()
     {

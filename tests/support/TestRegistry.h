@@ -15,3 +15,4 @@ public:
         Add() { factories().push_back([] { return std::make_unique<T>(); }); }
     };
 };
+#define KELVO_REGISTER_TEST(Class) static TestRegistry::Add<Class> registered##Class;
