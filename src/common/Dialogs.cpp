@@ -67,6 +67,18 @@ Dialogs::Answer fitToButtons(Dialogs::Answer answer, Dialogs::Buttons buttons)
     return answer;
 }
 
+// What a message box or question shows, as a responder receives it.
+Dialogs::Request boxRequest(Dialogs::Kind kind, const QString &text, const QString &title,
+                            Dialogs::Buttons buttons)
+{
+    Dialogs::Request request;
+    request.kind = kind;
+    request.title = title;
+    request.text = text;
+    request.buttons = buttons;
+    return request;
+}
+
 Dialogs::Reply ask(const Dialogs::Request &request, QDialog *modal = nullptr)
 {
     return currentResponder()(request, modal);
@@ -296,11 +308,7 @@ void Dialogs::installFromEnvironment()
 void Dialogs::message(const QString &text, const QString &title)
 {
     if (hasResponder()) {
-        Request request;
-        request.kind = Kind::Message;
-        request.title = title;
-        request.text = text;
-        ask(request);
+        ask(boxRequest(Kind::Message, text, title, Buttons::Ok));
         return;
     }
     showBox(QMessageBox::Information, text, title, Buttons::Ok);
@@ -308,25 +316,15 @@ void Dialogs::message(const QString &text, const QString &title)
 
 Dialogs::Answer Dialogs::question(const QString &text, const QString &title, Buttons buttons)
 {
-    if (hasResponder()) {
-        Request request;
-        request.kind = Kind::Question;
-        request.title = title;
-        request.text = text;
-        request.buttons = buttons;
-        return fitToButtons(ask(request).answer, buttons);
-    }
+    if (hasResponder())
+        return fitToButtons(ask(boxRequest(Kind::Question, text, title, buttons)).answer, buttons);
     return showBox(QMessageBox::Question, text, title, buttons);
 }
 
 void Dialogs::error(const QString &text, const QString &title)
 {
     if (hasResponder()) {
-        Request request;
-        request.kind = Kind::Error;
-        request.title = title;
-        request.text = text;
-        ask(request);
+        ask(boxRequest(Kind::Error, text, title, Buttons::Ok));
         return;
     }
     showBox(QMessageBox::Critical, text, title, Buttons::Ok);

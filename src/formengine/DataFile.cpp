@@ -48,6 +48,21 @@ struct ControlIndex {
     QHash<int, QList<QWidget *>> byTag;
 };
 
+// Visits, in creation order, the view's data fields that the field map
+// stores: numbers above 100 with a non-empty element path.
+template <typename Visit>
+void forEachMappedField(const ControlIndex &index, TFieldMap &map, Visit visit)
+{
+    for (int i = 0; i < index.controls.size(); ++i) {
+        const int tag = index.tags.at(i);
+        if (tag <= 100)
+            continue;
+        const QStringList &steps = map.steps(tag);
+        if (!steps.isEmpty())
+            visit(i, tag, steps);
+    }
+}
+
 // One repaint for the whole view instead of one per control.
 class UpdatesPaused {
 public:
@@ -230,18 +245,12 @@ void WriteDataFile(const QString &iniPath, const QString &fileName, QWidget *pan
     TFieldMap map(iniPath);
     const ControlIndex index(panel);
     QHash<int, QString> values;
-    for (int i = 0; i < index.controls.size(); ++i) {
-        const int tag = index.tags.at(i);
-        if (tag <= 100)
-            continue;
-        const QStringList &steps = map.steps(tag);
-        if (steps.isEmpty())
-            continue;
+    forEachMappedField(index, map, [&](int, int tag, const QStringList &steps) {
         auto value = values.constFind(tag);
         if (value == values.constEnd())
             value = values.insert(tag, fieldValue(index.byTag.value(tag)));
         ElementPath::SetNodeText(root, steps, *value);
-    }
+    });
     root.appendChild(QStringLiteral("CheckDigit")).setText(saveStamp());
     document.save(fileName);
 }
@@ -264,13 +273,7 @@ void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *pane
     const QStringList assignedBefore = AssignedTitles;
     const int countBefore = TitleCount;
     try {
-        for (int i = 0; i < index.controls.size(); ++i) {
-            const int tag = index.tags.at(i);
-            if (tag <= 100)
-                continue;
-            const QStringList &steps = map.steps(tag);
-            if (steps.isEmpty())
-                continue;
+        forEachMappedField(index, map, [&](int i, int tag, const QStringList &steps) {
             map.checkElementNames(tag);
             QString value = ElementPath::GetNodeText(root, steps);
             if (value.isEmpty() && copy) {
@@ -279,7 +282,7 @@ void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *pane
                     value = FindCertificateTitle(docInfo, path);
             }
             pending.append({index.controls.at(i), value});
-        }
+        });
     } catch (...) {
         AssignedTitles = assignedBefore;
         TitleCount = countBefore;
