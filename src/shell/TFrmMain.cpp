@@ -86,11 +86,16 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
-    CreateStatusBar();
     MarkUnwired();
     ConnectCommands();
     FormCreate();
     m_docs = std::make_unique<TDocManager>(*this);
+    // Nothing above measures text: the font database may be filling on
+    // another thread until here.
+    if (m_startup.beforeFirstText)
+        m_startup.beforeFirstText();
+    MeasureClientArea();
+    CreateStatusBar();
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -340,19 +345,18 @@ void TFrmMain::CreateClientArea()
     Splitter1 = new QSplitter(Qt::Horizontal, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(CreateFolderPanel());
+    // The folder panel joins the split in MeasureClientArea: a split measures
+    // its parts as they come.
+    CreateFolderPanel();
     MdiArea = new QMdiArea(Splitter1);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     Splitter1->addWidget(MdiArea);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({FolderPanelWidth, 1000});
     layout->addWidget(Splitter1, 1);
 
     setCentralWidget(client);
 }
 
-QWidget *TFrmMain::CreateFolderPanel()
+void TFrmMain::CreateFolderPanel()
 {
     PanelFolder = new QWidget(this);
     PanelFolder->setObjectName(QStringLiteral("PanelFolder"));
@@ -397,9 +401,16 @@ QWidget *TFrmMain::CreateFolderPanel()
     STVData->setSelectionMode(QAbstractItemView::SingleSelection);
     STVData->setUniformRowHeights(true);
     page->addWidget(STVData);
-    PageControl1->addTab(TabSheet1, QStringLiteral("数据文件"));
     layout->addWidget(PageControl1, 1);
-    return PanelFolder;
+}
+
+void TFrmMain::MeasureClientArea()
+{
+    PageControl1->addTab(TabSheet1, QStringLiteral("数据文件"));
+    Splitter1->insertWidget(0, PanelFolder);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({FolderPanelWidth, 1000});
 }
 
 void TFrmMain::CreateStatusBar()

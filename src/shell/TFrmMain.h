@@ -218,7 +218,10 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateClientArea();
-    QWidget *CreateFolderPanel();
+    void CreateFolderPanel();
+    // The steps of the client area that measure text: the folder list's page
+    // and the folder panel's place in the split.
+    void MeasureClientArea();
     void CreateStatusBar();
     void ConnectCommands();
     void MarkUnwired();

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FontWarmUp.h"
 #include "Platform.h"
 #include "SingleInstance.h"
 #include "TAppStyle.h"
@@ -13,7 +14,6 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QScreen>
-#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 
@@ -54,23 +54,10 @@ void useSongFace()
     QApplication::setFont(font);
 }
 
-// Qt hands the blending of every long translucent line to its global thread
-// pool, a few pixels per task. For the first frame that would start a thread
-// per processor just to draw the bars' edges; one helper does, and the pool
-// gets its usual size once the window stands.
-void spareThreadsForFirstFrame(TFrmMain &window)
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int usual = pool->maxThreadCount();
-    pool->setMaxThreadCount(1);
-    QObject::connect(
-        &window, &TFrmMain::Painted, pool, [pool, usual] { pool->setMaxThreadCount(usual); },
-        Qt::SingleShotConnection);
-}
-
-int runMainWindow(QApplication &app)
+int runMainWindow(QApplication &app, FontWarmUp &fonts)
 {
     TStartup startup = TStartup::FromApplication();
+    startup.beforeFirstText = [&fonts] { fonts.wait(); };
     // For benchmarks and process tests: end as soon as the window stands painted.
     const bool exitWhenShown = qEnvironmentVariable("KELVO_EXIT_WHEN_SHOWN") == QLatin1String("1");
     if (exitWhenShown)
@@ -84,7 +71,6 @@ int runMainWindow(QApplication &app)
         window = std::make_unique<TFrmMain>(startup);
     }
     Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);
-    spareThreadsForFirstFrame(*window);
     if (exitWhenShown) {
         // The line tells a benchmark the moment the window stands, apart from
         // the time the shutdown takes.
@@ -100,13 +86,8 @@ int runMainWindow(QApplication &app)
     return result;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int run(QApplication &app, FontWarmUp &fonts)
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-
     // A second start ends at once and silently.
     SingleInstance instance(InstanceName);
     if (!instance.tryAcquire())
@@ -122,10 +103,25 @@ int main(int argc, char *argv[])
         if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTranslator);
-        return runMainWindow(app);
+        return runMainWindow(app, fonts);
     } catch (...) {
         // An error escaping the start-up or the message loop ends the program
         // without a message; the instance lock goes with it.
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The fonts are read while the application object, the splash and the
+    // main window's parts are made.
+    FontWarmUp fonts;
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    fonts.applicationReady();
+    const int result = run(app, fonts);
+    fonts.wait();
+    return result;
 }

@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "PlatformLinux.h"
 #include "TAppSettings.h"
+#include "TAppStyle.h"
 #include "TFrmMain.h"
 #include "TFrmViewLog.h"
 #include "TRavePaths.h"
@@ -24,13 +25,20 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -252,6 +260,10 @@ private slots:
     void shutdownAnimationCompletes();
     void badInputStillStarts_data();
     void badInputStillStarts();
+    void startupWaitsOnceBeforeText();
+
+    void styleDrawsFusionPixels_data();
+    void styleDrawsFusionPixels();
 
     void processStartupWrites();
     void processSecondInstanceEndsSilently();
@@ -1253,6 +1265,91 @@ void TestShell::badInputStillStarts()
 
 // ---------------------------------------------------------------------------
 // The real program
+
+void TestShell::startupWaitsOnceBeforeText()
+{
+    InstallTree tree;
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+    TStartup startup = tree.startup();
+    int calls = 0;
+    startup.beforeFirstText = [&calls] { ++calls; };
+    TFrmMain main(startup);
+    QCOMPARE(calls, 1);
+    // The parts made after the wait are there.
+    QCOMPARE(main.PageControl1->count(), 1);
+    QCOMPARE(main.Splitter1->indexOf(main.PanelFolder), 0);
+    QCOMPARE(main.Splitter1->indexOf(main.MdiArea), 1);
+    QVERIFY(main.statusBar());
+}
+
+// ---------------------------------------------------------------------------
+// The style's own drawing of Fusion's band and frame
+
+void TestShell::styleDrawsFusionPixels_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("darkPalette");
+    QTest::newRow("toolbar band, full width") << "band" << QSize(1280, 30) << false;
+    QTest::newRow("toolbar band, narrow and tall") << "band" << QSize(90, 70) << false;
+    QTest::newRow("toolbar band, dark palette") << "band" << QSize(640, 28) << true;
+    QTest::newRow("tab frame, folder panel") << "frame" << QSize(200, 900) << false;
+    QTest::newRow("tab frame, small") << "frame" << QSize(5, 6) << false;
+    QTest::newRow("tab frame, dark palette") << "frame" << QSize(300, 400) << true;
+}
+
+void TestShell::styleDrawsFusionPixels()
+{
+    QFETCH(QString, element);
+    QFETCH(QSize, size);
+    QFETCH(bool, darkPalette);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(fusion);
+    TAppStyle ours;
+    ours.setBaseStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QMainWindow window;
+    QToolBar *band = window.addToolBar(QStringLiteral("band"));
+    auto *tabs = new QTabWidget(&window);
+    QPalette palette = fusion->standardPalette();
+    if (darkPalette) {
+        palette.setColor(QPalette::Window, QColor(53, 57, 61));
+        palette.setColor(QPalette::Button, QColor(70, 74, 80));
+    }
+
+    auto render = [&](QStyle &style) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 120));
+        QPainter painter(&image);
+        if (element == QLatin1String("band")) {
+            QStyleOptionToolBar option;
+            option.initFrom(band);
+            option.palette = palette;
+            option.rect = image.rect();
+            option.state |= QStyle::State_Horizontal;
+            option.toolBarArea = Qt::TopToolBarArea;
+            option.positionOfLine = QStyleOptionToolBar::OnlyOne;
+            style.drawControl(QStyle::CE_ToolBar, &option, &painter, band);
+        } else {
+            QStyleOptionTabWidgetFrame option;
+            option.initFrom(tabs);
+            option.palette = palette;
+            option.rect = image.rect();
+            option.shape = QTabBar::RoundedNorth;
+            style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+        }
+        return image;
+    };
+    const QImage expected = render(*fusion);
+    const QImage actual = render(ours);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
+                                     .arg(x).arg(y)
+                                     .arg(actual.pixel(x, y), 8, 16)
+                                     .arg(expected.pixel(x, y), 8, 16)));
+}
 
 void TestShell::processStartupWrites()
 {
