@@ -198,7 +198,11 @@ void writeUi(const Form &form, const QString &folder)
             break;
         case Kind::Memo:
             cls = QStringLiteral("QPlainTextEdit");
-            body += uiProperty(QStringLiteral("plainText"), uiString(QString(f.value).remove(QLatin1Char('\r'))));
+            // A form's memo always shows both its scroll bars.
+            body += uiProperty(QStringLiteral("plainText"), uiString(QString(f.value).remove(QLatin1Char('\r'))))
+                + uiProperty(QStringLiteral("horizontalScrollBarPolicy"), QStringLiteral("<enum>Qt::ScrollBarAlwaysOn</enum>"))
+                + uiProperty(QStringLiteral("verticalScrollBarPolicy"), QStringLiteral("<enum>Qt::ScrollBarAlwaysOn</enum>"))
+                + uiProperty(QStringLiteral("tabChangesFocus"), QStringLiteral("<bool>true</bool>"));
             break;
         case Kind::CheckBox:
             cls = QStringLiteral("QCheckBox");
