@@ -1,7 +1,9 @@
-// An empty main window that quits once it has been shown and painted.
+// An empty main window that quits once it has been shown and painted. Built
+// with BENCH_ONE_WORD, its menu bar holds one menu, "File".
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTimer>
 #include <cstdio>
 
@@ -34,6 +36,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     BareWindow window;
     window.setWindowTitle(QStringLiteral("Velmarin"));
+#ifdef BENCH_ONE_WORD
+    window.menuBar()->addMenu(QStringLiteral("File"));
+#endif
     window.showMaximized();
     return app.exec();
 }
