@@ -44,13 +44,17 @@ void FontWarmUp::run()
     // Parses the configuration files and maps the font caches; Qt's own
     // FcInit() later finds the work done.
     FcInit();
-#endif
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_applicationReady || m_cancelled; });
     if (m_cancelled)
         return;
     lock.unlock();
-    // Qt's font database is guarded by its own lock: the GUI thread's first
-    // font simply waits for this when it comes early.
+    // Qt's font database is guarded by its own lock, and the fontconfig
+    // platforms make their font database with the application object; the
+    // GUI thread's first font simply waits for this when it comes early.
     QFontDatabase::families();
+#else
+    // Elsewhere the platform's font database may be made at its first use,
+    // which is not safe from two threads: Qt fills it on the GUI thread.
+#endif
 }

@@ -3,9 +3,10 @@
 #include <mutex>
 #include <thread>
 
-// Reads the system's font configuration and fills Qt's font database on a
-// thread of its own, while the program builds its first window; the first
-// text measured would otherwise wait for both (about ten milliseconds).
+// Reads the system's font configuration (fontconfig) and fills Qt's font
+// database on a thread of its own, while the program builds its first window;
+// the first text measured would otherwise wait for both (about ten
+// milliseconds). Without fontconfig the thread has nothing to do.
 //
 // Made before the application object: the system part needs no Qt. Once the
 // application object stands, applicationReady() lets the thread fill Qt's
