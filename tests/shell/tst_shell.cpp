@@ -226,6 +226,8 @@ private slots:
     void logLayout_data();
     void logLayout();
     void flushAppendsAndKeepsOldBytes();
+    void readLinesEndings_data();
+    void readLinesEndings();
     void failedFlushKeepsPendingLines();
     void flushIntoFolderWithoutWriteAccess();
 
@@ -522,6 +524,29 @@ void TestShell::flushAppendsAndKeepsOldBytes()
 
     log.Flush(); // nothing pending: the file stays as it is
     QCOMPARE(readBytes(path), bytes);
+}
+
+void TestShell::readLinesEndings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("LF, last line open") << QByteArray("a\nb") << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("empty line kept") << QByteArray("a\r\n\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("only an end") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TestShell::readLinesEndings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Kelvo.log");
+    writeBytes(path, bytes);
+    QCOMPARE(TSysLog::ReadLines(path), lines);
 }
 
 void TestShell::failedFlushKeepsPendingLines()
