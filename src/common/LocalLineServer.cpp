@@ -21,16 +21,6 @@ namespace {
 
 constexpr int Backlog = 16;
 
-bool fillAddress(const QByteArray &name, sockaddr_un &address)
-{
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    return true;
-}
-
 // A folder only this user can enter, as the runtime folder is.
 bool isPrivateFolder(const QByteArray &folder)
 {
@@ -90,7 +80,7 @@ bool LocalLineServer::bindPrivately(int descriptor, const QString &path)
     m_error.clear();
     const QByteArray target = QFile::encodeName(path);
     sockaddr_un address;
-    if (!fillAddress(target, address)) {
+    if (!LocalLineSocket::fillAddress(target, address)) {
         errno = ENAMETOOLONG;
         return fail(QStringLiteral("bind"));
     }
@@ -109,7 +99,7 @@ bool LocalLineServer::bindPrivately(int descriptor, const QString &path)
         return fail(QStringLiteral("mkdtemp"));
     const QByteArray staging = folder + "/s";
     bool bound = false;
-    if (!fillAddress(staging, address)) {
+    if (!LocalLineSocket::fillAddress(staging, address)) {
         errno = ENAMETOOLONG;
         fail(QStringLiteral("bind"));
     } else if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {

@@ -40,17 +40,6 @@ bool waitFor(int descriptor, short events, const QDeadlineTimer &deadline)
     }
 }
 
-bool fillAddress(const QString &path, sockaddr_un &address)
-{
-    const QByteArray name = QFile::encodeName(path);
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    return true;
-}
-
 // A non-blocking connect: a listener whose queue is full is retried until the deadline.
 bool connectSocket(int descriptor, const sockaddr_un &address, const QDeadlineTimer &deadline)
 {
@@ -90,10 +79,20 @@ LocalLineSocket::~LocalLineSocket()
     abort();
 }
 
+bool LocalLineSocket::fillAddress(const QByteArray &name, sockaddr_un &address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
 std::unique_ptr<LocalLineSocket> LocalLineSocket::connectTo(const QString &path, int timeoutMs)
 {
     sockaddr_un address;
-    if (!fillAddress(path, address))
+    if (!fillAddress(QFile::encodeName(path), address))
         return nullptr;
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSocketNotifier;
+struct sockaddr_un;
 
 // One end of a connected local (Unix-domain) stream socket that speaks in
 // lines. Written on the system's sockets so that window identity costs no
@@ -22,6 +23,9 @@ public:
     // Connects to the endpoint listening at path; null when none answers
     // within timeoutMs (a socket file without a listener fails at once).
     static std::unique_ptr<LocalLineSocket> connectTo(const QString &path, int timeoutMs);
+    // Fills a socket address for a file-system name (already in the file
+    // system's encoding); false when the name is empty or does not fit.
+    static bool fillAddress(const QByteArray &name, sockaddr_un &address);
 
     // False once the peer has hung up, an error occurred or abort() was called.
     bool isConnected() const { return m_descriptor >= 0 && !m_peerClosed; }
