@@ -27,6 +27,19 @@ void fillOutline(QPainter *painter, const QRect &box, const QColor &color)
     painter->fillRect(QRect(box.topRight(), box.bottomRight()), color);
 }
 
+// A small transparent picture of what draw paints on it.
+template <typename Draw>
+QImage samplePicture(const QSize &size, Draw draw)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        draw(painter, picture.rect());
+    }
+    return picture;
+}
+
 } // namespace
 
 TAppStyle::TAppStyle() = default;
@@ -89,14 +102,11 @@ bool TAppStyle::drawToolBarBand(const QStyleOptionToolBar &band, QPainter *paint
         return false;
     const QRect &rect = band.rect;
     constexpr int Columns = 3;
-    QImage column(Columns, rect.height(), QImage::Format_ARGB32_Premultiplied);
-    column.fill(Qt::transparent);
-    {
+    const QImage column = samplePicture(QSize(Columns, rect.height()), [&](QPainter &on, const QRect &area) {
         QStyleOptionToolBar narrow = band;
-        narrow.rect = column.rect();
-        QPainter columnPainter(&column);
-        baseStyle()->drawControl(CE_ToolBar, &narrow, &columnPainter, widget);
-    }
+        narrow.rect = area;
+        baseStyle()->drawControl(CE_ToolBar, &narrow, &on, widget);
+    });
     for (int y = 0; y < rect.height(); ++y)
         fillRow(painter, rect.left(), rect.right(), rect.top() + y, column.pixelColor(Columns / 2, y));
     return true;
@@ -112,14 +122,11 @@ bool TAppStyle::drawTabPageFrame(const QStyleOptionTabWidgetFrame &frame, QPaint
         || frame.rect.height() < 5)
         return false;
     constexpr int Side = 12;
-    QImage sample(Side, Side, QImage::Format_ARGB32_Premultiplied);
-    sample.fill(Qt::transparent);
-    {
+    const QImage sample = samplePicture(QSize(Side, Side), [&](QPainter &on, const QRect &area) {
         QStyleOptionTabWidgetFrame small = frame;
-        small.rect = sample.rect();
-        QPainter samplePainter(&sample);
-        baseStyle()->drawPrimitive(PE_FrameTabWidget, &small, &samplePainter, widget);
-    }
+        small.rect = area;
+        baseStyle()->drawPrimitive(PE_FrameTabWidget, &small, &on, widget);
+    });
     const QColor outline = sample.pixelColor(0, 0);
     const QColor inner = sample.pixelColor(1, 1);
     const QColor fill = sample.pixelColor(Side / 2, Side / 2);
