@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc < 5) {
-        out << "usage: bench_startup_runner <Kelvo> <bare program> <staged kelvo tree> <config.ini> [<one-word program>]\n";
+    if (argc < 6) {
+        out << "usage: bench_startup_runner <Kelvo> <bare program> <staged kelvo tree> <config.ini> <one-word program>\n";
         return 2;
     }
     const QString kelvo = QString::fromLocal8Bit(argv[1]);
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     const QString stage = QString::fromLocal8Bit(argv[3]);
     const QString twoKinds = QString::fromLocal8Bit(argv[4]);
     // For reference: the bare window with one word of text in a menu bar.
-    const QString oneWord = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    const QString oneWord = QString::fromLocal8Bit(argv[5]);
 
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/kelvo");
@@ -121,16 +121,16 @@ int main(int argc, char *argv[])
     // One unmeasured run of each warms the disk cache.
     timeRun(program, env);
     timeRun(bare, env);
-    if (!oneWord.isEmpty())
-        timeRun(oneWord, env);
+    timeRun(oneWord, env);
 
     QList<double> kelvoShown, bareShown, kelvoEnded, bareEnded, oneWordShown;
     for (int i = 0; i < Runs; ++i) {
         const RunTimes k = timeRun(program, env);
         const RunTimes b = timeRun(bare, env);
-        const RunTimes w = oneWord.isEmpty() ? RunTimes{} : timeRun(oneWord, env);
-        if (k.shown < 0 || b.shown < 0 || (!oneWord.isEmpty() && w.shown < 0)) {
-            out << "a run failed (Kelvo " << k.shown << " ms, bare " << b.shown << " ms)\n";
+        const RunTimes w = timeRun(oneWord, env);
+        if (k.shown < 0 || b.shown < 0 || w.shown < 0) {
+            out << "a run failed (Kelvo " << k.shown << " ms, bare " << b.shown << " ms, one word " << w.shown
+                << " ms)\n";
             return 1;
         }
         kelvoShown << k.shown;
@@ -149,16 +149,14 @@ int main(int argc, char *argv[])
                .arg(ratio, 0, 'f', 2)
                .arg(TargetRatio, 0, 'f', 1)
                .arg(ratio <= TargetRatio ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"));
-    if (!oneWord.isEmpty()) {
-        // What the first text of any window costs: Qt reads the system's font
-        // configuration and fills its font database before it can measure it.
-        const double wordMedian = median(oneWordShown);
-        out << QStringLiteral("  for reference: the bare window with one word in a menu bar %1 ms, ratio %2 to bare;"
-                              " Kelvo to it %3\n")
-                   .arg(wordMedian, 0, 'f', 1)
-                   .arg(bareMedian > 0 ? wordMedian / bareMedian : 0, 0, 'f', 2)
-                   .arg(wordMedian > 0 ? kelvoMedian / wordMedian : 0, 0, 'f', 2);
-    }
+    // What the first text of any window costs: Qt reads the system's font
+    // configuration and fills its font database before it can measure it.
+    const double wordMedian = median(oneWordShown);
+    out << QStringLiteral("  for reference: the bare window with one word in a menu bar %1 ms, ratio %2 to bare;"
+                          " Kelvo to it %3\n")
+               .arg(wordMedian, 0, 'f', 1)
+               .arg(bareMedian > 0 ? wordMedian / bareMedian : 0, 0, 'f', 2)
+               .arg(wordMedian > 0 ? kelvoMedian / wordMedian : 0, 0, 'f', 2);
     // For reference: the whole run, shutdown included (Kelvo writes its log
     // and releases its lock on the way out; the bare window has nothing to do).
     const double kelvoWhole = median(kelvoEnded);
