@@ -32,7 +32,6 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     BareWindow window;
     window.setWindowTitle(QStringLiteral("Velmarin"));

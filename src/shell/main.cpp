@@ -118,7 +118,6 @@ int main(int argc, char *argv[])
     // The fonts are read while the application object, the splash and the
     // main window's parts are made.
     FontWarmUp fonts;
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     fonts.applicationReady();
     const int result = run(app, fonts);

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -201,6 +202,53 @@ void installProgram(const InstallTree &tree)
     QFile::setPermissions(tree.exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A virtual X server of its own for one test, on a display number it picks
+// itself. Invalid (display() empty) where Xvfb is not installed.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        // -displayfd 1: the server writes the display number it took to stdout.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(30000))
+            number += m_server.readAllStandardOutput();
+        if (!number.trimmed().isEmpty())
+            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// The shared objects a running process has mapped, one path a line.
+QStringList mappedLibraries(qint64 pid)
+{
+    QStringList paths;
+    const QByteArray maps = readBytes(QStringLiteral("/proc/%1/maps").arg(pid));
+    for (const QByteArray &line : maps.split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            paths << QString::fromLocal8Bit(line.mid(slash));
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
 } // namespace
 
 class TestShell : public QObject {
@@ -269,6 +317,7 @@ private slots:
 
     void processStartupWrites();
     void processSecondInstanceEndsSilently();
+    void processMakesNoOpenGLContext();
 
 private:
     QTemporaryDir m_home;
@@ -1453,6 +1502,55 @@ void TestShell::processSecondInstanceEndsSilently()
     later.start(second.exe(), {});
     QVERIFY(later.waitForFinished(60000));
     QCOMPARE(operations(second.logLines()), (QStringList{"启动", "退出"}));
+}
+
+// Kelvo draws with the raster engine. An OpenGL context made at start (by
+// Qt::AA_ShareOpenGLContexts, which linking Qt WebEngine also turns on) costs
+// tens of milliseconds and tens of megabytes on an X desktop; it shows as the
+// GL driver and Qt's GLX integration mapped into the process.
+void TestShell::processMakesNoOpenGLContext()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the process's mappings from /proc");
+#endif
+    VirtualDisplay x;
+    if (x.display().isEmpty())
+        QSKIP("Xvfb is not installed");
+    InstallTree tree;
+    installProgram(tree);
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+    QTemporaryDir home;
+    const QString runtime = home.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess kelvo;
+    kelvo.setProcessEnvironment(env);
+    kelvo.start(tree.exe(), {});
+    QVERIFY(kelvo.waitForStarted());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    PlatformLinux platform;
+    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+    // Let the first frames be painted before looking.
+    QTest::qWait(300);
+    const QStringList libraries = mappedLibraries(kelvo.processId());
+    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    QVERIFY(kelvo.waitForFinished(30000));
+    QCOMPARE(kelvo.exitCode(), 0);
+
+    QVERIFY2(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1, "the mappings were not read");
+    const QStringList glMarks{QStringLiteral("xcbglintegrations"), QStringLiteral("_dri.so"),
+                              QStringLiteral("libGLX_"), QStringLiteral("libEGL_"), QStringLiteral("WebEngine"),
+                              QStringLiteral("libQt6OpenGL")};
+    for (const QString &mark : glMarks)
+        QVERIFY2(libraries.filter(mark).isEmpty(), qPrintable(libraries.filter(mark).join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestShell)
