@@ -2,6 +2,7 @@
 #include "ErrorGuard.h"
 #include "IniFile.h"
 #include "TMyPrint.h"
+#include "TRvSystem.h"
 #include <QDir>
 #include <QLabel>
 
@@ -16,6 +17,7 @@ TForm2::TForm2(const QString &workingFolder, QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 0, 231, 41);
     Label1->setAlignment(Qt::AlignCenter);
+    m_pdfOutput = qEnvironmentVariable("KELVO_PRINT_PDF");
     FormCreate(workingFolder);
 }
 
@@ -26,6 +28,7 @@ void TForm2::FormCreate(const QString &workingFolder)
     m_finished = ErrorGuard::run([this, &workingFolder] {
         readHandOff(workingFolder);
         MyPrint = std::make_unique<TMyPrint>(this);
+        MyPrint->reportSystem().setPdfOutput(m_pdfOutput);
         if (!DrugProject.isEmpty())
             MyPrint->SetDrugProject(DrugProject);
         if (!DeviceProject.isEmpty())
@@ -33,6 +36,11 @@ void TForm2::FormCreate(const QString &workingFolder)
         if (!DataFile.isEmpty())
             MyPrint->LoadData(DataFile);
     });
+}
+
+bool TForm2::pdfWritten() const
+{
+    return MyPrint && MyPrint->reportSystem().pdfWritten();
 }
 
 void TForm2::readHandOff(const QString &workingFolder)

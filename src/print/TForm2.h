@@ -19,6 +19,11 @@ public:
     // True when the print ended normally and the program should end.
     bool finished() const { return m_finished; }
 
+    // KELVO_PRINT_PDF names a file: the report goes there instead of to the
+    // set-up window, and the window never shows (tests drive the program so).
+    bool writesPdf() const { return !m_pdfOutput.isEmpty(); }
+    bool pdfWritten() const;
+
     QLabel *Label1 = nullptr;
 
     QString DataFile;
@@ -32,4 +37,5 @@ private:
     std::unique_ptr<IniFile> m_handOff;
     std::unique_ptr<TMyPrint> MyPrint;
     bool m_finished = false;
+    QString m_pdfOutput;
 };

@@ -5,12 +5,14 @@
 #include "TFrmPreview.h"
 #include "TFrmStatus.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -52,6 +54,11 @@ void TRvSystem::preparePaper(QPagedPaintDevice &device)
 
 void TRvSystem::execute(const ReportProject &project, const ReportParameters &parameters)
 {
+    if (!m_pdfOutput.isEmpty()) {
+        renderToPdf(project, parameters, m_pdfOutput);
+        m_pdfWritten = true;
+        return;
+    }
     bool cancelled = false;
     const Destination destination = askDestination(&cancelled);
     if (cancelled)
@@ -150,17 +157,27 @@ void TRvSystem::printPages(QPrinter &target, const ReportProject &project, const
 
 void TRvSystem::renderToPdf(const ReportProject &project, const ReportParameters &parameters, const QString &path)
 {
-    QPdfWriter writer(path);
-    preparePaper(writer);
-    writer.setResolution(300);
-    writer.setTitle(m_docName);
-    writer.setCreator(QStringLiteral("KelvoPrt"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
-    paintPages(writer, painter, project, parameters, QString());
-    if (!painter.end())
-        throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // Written beside the target and renamed over it: a failed run leaves no
+    // half-written file, and an existing one stays whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw KelvoError(QStringLiteral("无法写入文件“%1”：%2").arg(shown, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        preparePaper(writer);
+        writer.setResolution(300);
+        writer.setTitle(m_docName);
+        writer.setCreator(QStringLiteral("KelvoPrt"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(shown));
+        paintPages(writer, painter, project, parameters, QString());
+        if (!painter.end())
+            throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(shown));
+    }
+    if (!file.commit())
+        throw KelvoError(QStringLiteral("无法写入文件“%1”：%2").arg(shown, file.errorString()));
 }
 
 void TRvSystem::paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportProject &project,

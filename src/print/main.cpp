@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
     // none of them may end the program.
     app.setQuitOnLastWindowClosed(false);
     TForm2 form;
+    if (form.writesPdf())
+        return form.pdfWritten() ? 0 : 1;
     if (form.finished())
         return 0;
     app.setQuitOnLastWindowClosed(true);

@@ -18,6 +18,13 @@ void writeDataFile(const QString &path, const QString &sessionBody);
 // "[print]" (none when printSection is null); returns the project path.
 QString writeKind(const QString &dir, const QString &printSection);
 
+// The text of a PDF file in the order it was drawn (pdftotext -raw); fails
+// the test when the tool is missing or the file cannot be read.
+QString pdfText(const QString &path);
+// Text with every kind of white space removed, for comparing printed text
+// regardless of where lines were broken.
+QString withoutSpaces(const QString &text);
+
 // Records every dialog request; modal windows are handed to onModal.
 class Recorder {
 public:

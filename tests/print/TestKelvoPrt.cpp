@@ -84,10 +84,14 @@ QString TestKelvoPrt::newFolder(const QString &name)
     return path;
 }
 
-void TestKelvoPrt::start(QProcess &process, const QString &work, const QString &runtime, const QString &answers)
+void TestKelvoPrt::start(QProcess &process, const QString &work, const QString &runtime, const QString &answers,
+                         const QString &pdf)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KELVO_PRINT_STOP_AT_SETUP"));
+    env.remove(QStringLiteral("KELVO_PRINT_PDF"));
+    if (!pdf.isEmpty())
+        env.insert(QStringLiteral("KELVO_PRINT_PDF"), pdf);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), m_tmp.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -102,6 +106,21 @@ void TestKelvoPrt::start(QProcess &process, const QString &work, const QString &
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(KELVO_PRINT_PROGRAM), QStringList());
     QVERIFY(process.waitForStarted(10000));
+}
+
+QString TestKelvoPrt::prepare(const QString &handOff, const QString &dataSource, const QString &dataName)
+{
+    const QString work = newFolder(QStringLiteral("打印"));
+    if (!dataSource.isEmpty() && !QFile::copy(fixture(dataSource), QDir(work).filePath(dataName)))
+        QTest::qFail(qPrintable(QStringLiteral("cannot copy ") + dataSource), __FILE__, __LINE__);
+    if (!handOff.isNull()) {
+        QString text = handOff;
+        text.replace(QStringLiteral("%WORK%"), work)
+            .replace(QStringLiteral("%FIX%"), QStringLiteral(KELVO_FIXTURES))
+            .replace(QStringLiteral("%DATA%"), dataName);
+        writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")), text);
+    }
+    return work;
 }
 
 void TestKelvoPrt::startStaying(QProcess &process, const QString &runtime)
@@ -185,18 +204,9 @@ void TestKelvoPrt::run()
     QFETCH(bool, stays);
     QFETCH(QStringList, expected);
 
-    const QString work = newFolder(QStringLiteral("打印"));
+    const QString work = prepare(handOff, dataSource, dataName);
     const QString runtime = newFolder(QStringLiteral("run"));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!dataSource.isEmpty())
-        QVERIFY(QFile::copy(fixture(dataSource), QDir(work).filePath(dataName)));
-    if (!handOff.isNull()) {
-        QString text = handOff;
-        text.replace(QStringLiteral("%WORK%"), work)
-            .replace(QStringLiteral("%FIX%"), QStringLiteral(KELVO_FIXTURES))
-            .replace(QStringLiteral("%DATA%"), dataName);
-        writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")), text);
-    }
 
     QProcess process;
     start(process, work, runtime, answers);
@@ -261,4 +271,68 @@ void TestKelvoPrt::staleLock()
     QCOMPARE(next.exitCode(), 0);
     QString why;
     QVERIFY2(matches(readRecords(recordPath(later)), {"modal|输出设置|OutputSetup"}, &why), qPrintable(why));
+}
+
+void TestKelvoPrt::pdfSeam_data()
+{
+    QTest::addColumn<QString>("handOff");
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QString>("pdfName");      // relative to the working folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("expected");  // dialog records
+    QTest::addColumn<QStringList>("printed");   // texts the PDF holds
+
+    const QString both = QStringLiteral("[prtfile]\r\npath=%WORK%/%DATA%\r\n[ravepath]\r\n"
+                                        "dma=%FIX%/device/rave.rav\r\ndda=%FIX%/drug/rave.rav\r\n");
+    const QString error = QStringLiteral("error|") + kAppTitle + QLatin1Char('|');
+
+    QTest::newRow("drug file printed without any window")
+        << both << QStringLiteral("data/sample.dda") << QStringLiteral("a.dda") << QStringLiteral("out.pdf") << 0
+        << QStringList() << QStringList{QStringLiteral("复方感冒灵颗粒"), QStringLiteral("20240001")};
+    QTest::newRow("device file under a Chinese name")
+        << both << QStringLiteral("data/sample.dma") << QStringLiteral("申请表.dma") << QStringLiteral("输出.pdf") << 0
+        << QStringList() << QStringList{QStringLiteral("2024-05-06 10:11:12 [123456]")};
+    QTest::newRow("data file missing")
+        << both << QString() << QStringLiteral("gone.dda") << QStringLiteral("out.pdf") << 1
+        << QStringList{"message|Velmarin|该文件不存在！"} << QStringList();
+    QTest::newRow("data file not XML ends instead of keeping its window")
+        << both << QStringLiteral("data/notxml.dda") << QStringLiteral("a.dda") << QStringLiteral("out.pdf") << 1
+        << QStringList{error} << QStringList();
+    QTest::newRow("PDF folder missing")
+        << both << QStringLiteral("data/sample.dda") << QStringLiteral("a.dda") << QStringLiteral("nowhere/out.pdf") << 1
+        << QStringList{error + QStringLiteral("out.pdf")} << QStringList();
+    QTest::newRow("nothing to print")
+        << QStringLiteral("[prtfile]\r\npath=\r\n") << QString() << QString() << QStringLiteral("out.pdf") << 1
+        << QStringList() << QStringList();
+}
+
+void TestKelvoPrt::pdfSeam()
+{
+    QFETCH(QString, handOff);
+    QFETCH(QString, dataSource);
+    QFETCH(QString, dataName);
+    QFETCH(QString, pdfName);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, printed);
+
+    const QString work = prepare(handOff, dataSource, dataName);
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString pdf = QDir(work).filePath(pdfName);
+
+    QProcess process;
+    start(process, work, runtime, QString(), pdf);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QString why;
+    QVERIFY2(matches(readRecords(recordPath(work)), expected, &why), qPrintable(why));
+    QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    if (exitCode != 0)
+        return;
+    const QString text = withoutSpaces(pdfText(pdf));
+    for (const QString &t : printed)
+        QVERIFY2(text.contains(withoutSpaces(t)), qPrintable(t + QStringLiteral(" not in ") + text));
 }

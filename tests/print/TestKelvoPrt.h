@@ -13,10 +13,16 @@ private slots:
     void run();
     void anotherInstance();
     void staleLock();
+    void pdfSeam_data();
+    void pdfSeam();
 
 private:
     QString newFolder(const QString &name);
-    void start(QProcess &process, const QString &work, const QString &runtime, const QString &answers = QString());
+    void start(QProcess &process, const QString &work, const QString &runtime, const QString &answers = QString(),
+               const QString &pdf = QString());
+    // A working folder with the hand-off file (%WORK% and %FIX% replaced) and
+    // the data file copied from a fixture; returns the folder.
+    QString prepare(const QString &handOff, const QString &dataSource, const QString &dataName);
     // Starts an instance that shows an error box and then keeps its window open.
     void startStaying(QProcess &process, const QString &runtime);
 
