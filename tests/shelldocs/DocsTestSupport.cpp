@@ -8,51 +8,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-DialogScript::DialogScript()
-{
-    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {
-        m_requests.append(request);
-        if (!m_replies.isEmpty())
-            return m_replies.takeFirst();
-        Dialogs::Reply reply;
-        reply.answer = Dialogs::Answer::Ok;
-        return reply;
-    });
-}
-
-DialogScript::~DialogScript()
-{
-    Dialogs::setResponder({});
-}
-
-void DialogScript::answer(Dialogs::Answer answer)
-{
-    Dialogs::Reply reply;
-    reply.answer = answer;
-    m_replies.append(reply);
-}
-
-void DialogScript::choosePath(const QString &path)
-{
-    Dialogs::Reply reply;
-    reply.answer = Dialogs::Answer::Ok;
-    reply.path = path;
-    m_replies.append(reply);
-}
-
-QStringList DialogScript::texts() const
-{
-    QStringList list;
-    for (const Dialogs::Request &r : m_requests)
-        list << r.text;
-    return list;
-}
-
-int DialogScript::count(const QString &text) const
-{
-    return int(texts().count(text));
-}
-
 namespace {
 
 void copyTree(const QString &from, const QString &to)

@@ -1,31 +1,10 @@
 #pragma once
-#include "Dialogs.h"
+#include "DialogScript.h"
 
 #include <QDir>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
-
-// What the dialog seam was asked, answered from a script of replies.
-class DialogScript {
-public:
-    DialogScript();
-    ~DialogScript();
-
-    // Queues the answer of the next dialog; without one a message gets OK, a
-    // question OK or 是 and a file dialog "cancelled".
-    void answer(Dialogs::Answer answer);
-    void choosePath(const QString &path);
-
-    const QList<Dialogs::Request> &requests() const { return m_requests; }
-    QStringList texts() const;
-    int count(const QString &text) const;
-    void clear() { m_requests.clear(); }
-
-private:
-    QList<Dialogs::Request> m_requests;
-    QList<Dialogs::Reply> m_replies;
-};
 
 // A throw-away installation tree kelvo/{bin,config,help,data,update} with the
 // fixture kinds, under its own temporary folder.

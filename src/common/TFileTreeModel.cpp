@@ -43,12 +43,14 @@ struct TFileTreeModel::Merge {
     int row = 0;          // the first row not yet compared
 };
 
-TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale, QObject *parent)
+TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale, QObject *parent,
+                               TFileTreeEntries entries)
     : QAbstractItemModel(parent)
     , m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
+    , m_entries(entries)
     , m_collator(TFileTreeLister::MakeCollator(sortLocale))
     , m_root(std::make_unique<Node>())
-    , m_lister(std::make_unique<TFileTreeLister>(sortLocale))
+    , m_lister(std::make_unique<TFileTreeLister>(sortLocale, entries))
 {
     qRegisterMetaType<TFileTreeListing>();
     auto top = std::make_unique<Node>();
@@ -335,7 +337,7 @@ void TFileTreeModel::BringUpToDate(Node &folder)
     if (folder.listing != Listing::Listed || folder.ticket != 0) {
         // Never read, or an answer is still on its way: read it here instead.
         folder.ticket = 0;
-        if (!Accept(folder, TFileTreeLister::Read(PathOf(folder), m_collator)))
+        if (!Accept(folder, TFileTreeLister::Read(PathOf(folder), m_collator, m_entries)))
             return;
     }
     FinishMerge(folder);

@@ -11,6 +11,10 @@ struct TFileTreeEntry {
     bool isDir = false;
 };
 
+// Which entries a listing holds: the data-file tree shows everything, a
+// folder picker only the folders a file manager shows (no hidden ones).
+enum class TFileTreeEntries { FoldersAndFiles, VisibleFolders };
+
 // What reading a folder gave: its entries in tree order, or why there are none.
 struct TFileTreeListing {
     QList<TFileTreeEntry> entries;
@@ -25,7 +29,8 @@ Q_DECLARE_METATYPE(TFileTreeListing)
 class TFileTreeLister : public QObject {
     Q_OBJECT
 public:
-    explicit TFileTreeLister(const QLocale &sortLocale);
+    explicit TFileTreeLister(const QLocale &sortLocale,
+                             TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
 
     // The tree's order: folders first, then files, each by name as the locale
     // sorts it, ignoring case and reading digits as numbers; names that only
@@ -35,7 +40,8 @@ public:
 
     // Reads and sorts one folder where it is called. Gives up with what it has
     // when the calling thread is asked to stop.
-    static TFileTreeListing Read(const QString &folder, const QCollator &collator);
+    static TFileTreeListing Read(const QString &folder, const QCollator &collator,
+                                 TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
     // The error text when a folder cannot be listed, "" when it can; missing
     // says that it is gone (or is a file) rather than unreadable.
     static QString ListingError(const QString &folder, bool *missing = nullptr);
@@ -47,4 +53,5 @@ signals:
 
 private:
     QCollator m_collator;
+    TFileTreeEntries m_entries;
 };

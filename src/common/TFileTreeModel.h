@@ -11,8 +11,8 @@
 
 class QElapsedTimer;
 
-// The data-file tree's model: one folder as the single top node, its folders
-// and files below it, folders first. Each folder is read when it is first
+// The file-system tree of the data-file tree and the folder picker: one folder
+// as the single top node, its folders (and files) below it, folders first. Each folder is read when it is first
 // opened, by a thread of its own, and its rows arrive in chunks between which
 // the window goes on working, so that a folder of thousands of files never
 // freezes it. The disk is not watched: only Refresh reads it again, in place,
@@ -24,7 +24,8 @@ public:
     static constexpr int ChunkRows = 500;
 
     explicit TFileTreeModel(const QString &folder, const QLocale &sortLocale = QLocale(),
-                            QObject *parent = nullptr);
+                            QObject *parent = nullptr,
+                            TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
     ~TFileTreeModel() override;
 
     // The top folder, cleaned and absolute, without a trailing separator.
@@ -95,6 +96,7 @@ private:
     const QIcon &Icon(bool folder) const;
 
     QString m_folder;
+    TFileTreeEntries m_entries;
     QCollator m_collator;
     std::unique_ptr<Node> m_root;   // above the top node, never shown
     std::deque<Node *> m_merging;   // folders whose listing is being taken in, in arrival order

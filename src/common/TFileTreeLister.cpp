@@ -47,8 +47,9 @@ void sortEntries(QList<TFileTreeEntry> &entries, const QCollator &collator)
 
 } // namespace
 
-TFileTreeLister::TFileTreeLister(const QLocale &sortLocale)
+TFileTreeLister::TFileTreeLister(const QLocale &sortLocale, TFileTreeEntries entries)
     : m_collator(MakeCollator(sortLocale))
+    , m_entries(entries)
 {
 }
 
@@ -83,7 +84,8 @@ QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
                                                    QString::fromLocal8Bit(error.message().c_str()));
 }
 
-TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &collator)
+TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &collator,
+                                       TFileTreeEntries entries)
 {
     TFileTreeListing listing;
     listing.error = ListingError(folder, &listing.missing);
@@ -92,7 +94,10 @@ TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &c
             listing.error.clear();
         return listing;
     }
-    QDirIterator it(folder, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    const QDir::Filters filters = entries == TFileTreeEntries::VisibleFolders
+        ? QDir::AllDirs | QDir::NoDotAndDotDot
+        : QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+    QDirIterator it(folder, filters);
     while (it.hasNext()) {
         it.next();
         listing.entries.append({it.fileName(), it.fileInfo().isDir()});
@@ -107,5 +112,5 @@ void TFileTreeLister::List(quint64 ticket, const QString &folder)
 {
     if (stopRequested())
         return;
-    emit Listed(ticket, folder, Read(folder, m_collator));
+    emit Listed(ticket, folder, Read(folder, m_collator, m_entries));
 }

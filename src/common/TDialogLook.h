@@ -1,0 +1,14 @@
+#pragma once
+#include <QFont>
+
+class QWidget;
+
+// The look the programs' dialogs share.
+class TDialogLook {
+public:
+    // 宋体 at 13 pixels, the dialogs' font.
+    static QFont SongFont();
+    // Puts a window in the middle of the desktop's work area; call when it is
+    // about to show, once its size is known.
+    static void CentreOnDesktop(QWidget *window);
+};
