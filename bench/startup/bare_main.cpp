@@ -1,9 +1,10 @@
-// An empty main window that quits once it has been shown and painted. Built
-// with BENCH_ONE_WORD, its menu bar holds one menu, "File".
+// The yardstick: an empty 1024×768 main window, no attributes set, that
+// prints "shown" and quits once it has been painted, the way Kelvo does under
+// KELVO_EXIT_WHEN_SHOWN (the first paint event of the main window, then one
+// turn of the event loop).
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QTimer>
 #include <cstdio>
 
@@ -34,10 +35,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     BareWindow window;
-    window.setWindowTitle(QStringLiteral("Velmarin"));
-#ifdef BENCH_ONE_WORD
-    window.menuBar()->addMenu(QStringLiteral("File"));
-#endif
-    window.showMaximized();
+    window.resize(1024, 768);
+    window.show();
     return app.exec();
 }

@@ -1,21 +1,34 @@
-// Start-up time of Kelvo against a bare Qt program: each is started about 15
-// times, alternately, on a temporary copy of an installation tree, and ends
-// as soon as its main window has been shown and painted.
+// Start-up of Kelvo as a user meets it: on an X server with a window manager
+// (Xvfb and openbox), from the process start to its main window standing
+// painted, started alternately with a bare Qt program that shows an empty
+// 1024×768 main window. Prints the ratios of time and of peak memory, then the
+// peak memory of Kelvo with ten documents open (five of each kind) against
+// one, and last the same start-up figures on Qt's offscreen platform.
+#include "ChildRun.h"
+#include "VirtualDesktop.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int Runs = 15;
-constexpr double TargetRatio = 1.5;
+constexpr int StartRuns = 15;
+constexpr int DocumentRuns = 5;
+constexpr int OffscreenRuns = 9;
+constexpr double TimeTarget = 1.5;
+constexpr double MemoryTarget = 1.6;
+constexpr double DocumentsTarget = 1.5;
+const QString Screen = QStringLiteral("1280x1024x24");
+
+QTextStream out(stdout);
+// Where each run's standard error goes; shown when a run fails.
+QString errors;
 
 void copyTree(const QString &from, const QString &to)
 {
@@ -38,36 +51,91 @@ double median(QList<double> values)
     return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
 }
 
-struct RunTimes {
-    double shown = -1;  // start of the process to its "shown" line
-    double ended = -1;  // start of the process to its end
+struct Sample {
+    QList<double> ms;
+    QList<double> mb;
+    double medianMs() const { return median(ms); }
+    double medianMb() const { return median(mb); }
 };
 
-// Each program prints "shown" once its main window has been shown and
-// painted, then closes; both moments are taken. Negative when it failed.
-RunTimes timeRun(const QString &program, const QProcessEnvironment &env)
+// Runs each program in turn, `runs` times, after one unmeasured run each
+// that warms the disk cache. False when a run failed.
+bool alternate(const QList<std::function<ChildRun()>> &programs, int runs, QList<Sample> &samples)
 {
-    RunTimes times;
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, {});
-    QByteArray output;
-    while (times.shown < 0 && process.waitForReadyRead(60000)) {
-        output += process.readAllStandardOutput();
-        if (output.contains("shown\n"))
-            times.shown = timer.nsecsElapsed() / 1e6;
+    samples = QList<Sample>(programs.size());
+    for (const auto &program : programs)
+        program();
+    for (int i = 0; i < runs; ++i) {
+        for (qsizetype p = 0; p < programs.size(); ++p) {
+            const ChildRun run = programs[p]();
+            if (!run.ok) {
+                out << "  a run failed (program " << p + 1 << ", " << run.shownMs << " ms)\n";
+                QFile log(errors);
+                if (log.open(QIODevice::ReadOnly))
+                    out << log.readAll().right(4000);
+                return false;
+            }
+            samples[p].ms << run.shownMs;
+            samples[p].mb << run.peakKb / 1024.0;
+        }
     }
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        return RunTimes{};
+    return true;
+}
+
+QString verdict(double ratio, double target)
+{
+    return QStringLiteral("%1 (target <= %2): %3")
+        .arg(ratio, 0, 'f', 2)
+        .arg(target, 0, 'f', 1)
+        .arg(ratio <= target ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"));
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+bool startUp(const QString &kelvo, const QString &bare, const QProcessEnvironment &env, int runs, bool headline)
+{
+    QList<Sample> s;
+    const auto kelvoRun = [&] { return ChildRun::run(kelvo, {}, env, errors); };
+    const auto bareRun = [&] { return ChildRun::run(bare, {}, env, errors); };
+    if (!alternate({kelvoRun, bareRun}, runs, s))
+        return false;
+    const Sample &k = s[0];
+    const Sample &b = s[1];
+    if (headline) {
+        const QString line = QStringLiteral("  %1 %2 ms, peak %3 MB\n");
+        out << line.arg(QStringLiteral("Kelvo"), -17).arg(k.medianMs(), 0, 'f', 1).arg(k.medianMb(), 0, 'f', 1);
+        out << line.arg(QStringLiteral("bare 1024x768"), -17).arg(b.medianMs(), 0, 'f', 1).arg(b.medianMb(), 0, 'f', 1);
+        out << "  start-up time ratio  " << verdict(ratio(k.medianMs(), b.medianMs()), TimeTarget) << "\n";
+        out << "  peak memory ratio    " << verdict(ratio(k.medianMb(), b.medianMb()), MemoryTarget) << "\n";
+    } else {
+        out << QStringLiteral("  Kelvo %1 ms / %2 MB, bare %3 ms / %4 MB: time ratio %5, memory ratio %6\n")
+                   .arg(k.medianMs(), 0, 'f', 1)
+                   .arg(k.medianMb(), 0, 'f', 1)
+                   .arg(b.medianMs(), 0, 'f', 1)
+                   .arg(b.medianMb(), 0, 'f', 1)
+                   .arg(ratio(k.medianMs(), b.medianMs()), 0, 'f', 2)
+                   .arg(ratio(k.medianMb(), b.medianMb()), 0, 'f', 2);
     }
-    times.ended = timer.nsecsElapsed() / 1e6;
-    return times;
+    return true;
+}
+
+bool documents(const QString &probe, const QString &kelvo, const QProcessEnvironment &env)
+{
+    QList<Sample> s;
+    const auto one = [&] { return ChildRun::run(probe, {kelvo, QStringLiteral("1")}, env, errors); };
+    const auto ten = [&] { return ChildRun::run(probe, {kelvo, QStringLiteral("10")}, env, errors); };
+    if (!alternate({one, ten}, DocumentRuns, s))
+        return false;
+    const double oneMb = s[0].medianMb();
+    const double tenMb = s[1].medianMb();
+    out << QStringLiteral("  peak with 1 document %1 MB, with 10 (5 of each kind) %2 MB\n")
+               .arg(oneMb, 0, 'f', 1)
+               .arg(tenMb, 0, 'f', 1);
+    out << "  10 documents / 1    " << verdict(ratio(tenMb, oneMb), DocumentsTarget) << "\n";
+    return true;
 }
 
 } // namespace
@@ -75,19 +143,19 @@ RunTimes timeRun(const QString &program, const QProcessEnvironment &env)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
     if (argc < 6) {
-        out << "usage: bench_startup_runner <Kelvo> <bare program> <staged kelvo tree> <config.ini> <one-word program>\n";
+        out << "usage: bench_startup_runner <Kelvo> <bare program> <documents program> <staged kelvo tree>"
+               " <config.ini>\n";
         return 2;
     }
     const QString kelvo = QString::fromLocal8Bit(argv[1]);
     const QString bare = QString::fromLocal8Bit(argv[2]);
-    const QString stage = QString::fromLocal8Bit(argv[3]);
-    const QString twoKinds = QString::fromLocal8Bit(argv[4]);
-    // For reference: the bare window with one word of text in a menu bar.
-    const QString oneWord = QString::fromLocal8Bit(argv[5]);
+    const QString probe = QString::fromLocal8Bit(argv[3]);
+    const QString stage = QString::fromLocal8Bit(argv[4]);
+    const QString twoKinds = QString::fromLocal8Bit(argv[5]);
 
     QTemporaryDir dir;
+    errors = dir.path() + QStringLiteral("/stderr.txt");
     const QString root = dir.path() + QStringLiteral("/kelvo");
     copyTree(stage, root);
     QDir().mkpath(root + QStringLiteral("/bin"));
@@ -108,7 +176,6 @@ int main(int argc, char *argv[])
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
@@ -117,56 +184,32 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("KELVO_REGISTRY_FILE"), dir.path() + QStringLiteral("/registry.conf"));
     env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), dir.path() + QStringLiteral("/dialogs.jsonl"));
     env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
-    // One unmeasured run of each warms the disk cache.
-    timeRun(program, env);
-    timeRun(bare, env);
-    timeRun(oneWord, env);
-
-    QList<double> kelvoShown, bareShown, kelvoEnded, bareEnded, oneWordShown;
-    for (int i = 0; i < Runs; ++i) {
-        const RunTimes k = timeRun(program, env);
-        const RunTimes b = timeRun(bare, env);
-        const RunTimes w = timeRun(oneWord, env);
-        if (k.shown < 0 || b.shown < 0 || w.shown < 0) {
-            out << "a run failed (Kelvo " << k.shown << " ms, bare " << b.shown << " ms, one word " << w.shown
-                << " ms)\n";
-            return 1;
+    bool ok = true;
+    {
+        const VirtualDesktop desktop(dir.path(), Screen);
+        if (desktop.display().isEmpty()) {
+            out << "start-up on X not measured: " << desktop.problem() << "\n";
+        } else {
+            QProcessEnvironment x = env;
+            x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            x.insert(QStringLiteral("DISPLAY"), desktop.display());
+            out << QStringLiteral("start-up to the main window painted, on X (Xvfb %1, openbox), median of %2 runs"
+                                  " alternately\n")
+                       .arg(Screen)
+                       .arg(StartRuns);
+            ok = startUp(program, bare, x, StartRuns, true) && ok;
+            out << QStringLiteral("memory of open documents, on X, median of %1 runs\n").arg(DocumentRuns);
+            ok = documents(probe, program, x) && ok;
         }
-        kelvoShown << k.shown;
-        bareShown << b.shown;
-        kelvoEnded << k.ended;
-        bareEnded << b.ended;
-        oneWordShown << w.shown;
     }
-    const double kelvoMedian = median(kelvoShown);
-    const double bareMedian = median(bareShown);
-    const double ratio = bareMedian > 0 ? kelvoMedian / bareMedian : 0;
-    out << QStringLiteral("start-up to main window shown, median of %1 runs\n").arg(Runs);
-    out << QStringLiteral("  Kelvo          %1 ms\n").arg(kelvoMedian, 0, 'f', 1);
-    out << QStringLiteral("  bare Qt window %1 ms\n").arg(bareMedian, 0, 'f', 1);
-    out << QStringLiteral("  ratio          %1 (target <= %2): %3\n")
-               .arg(ratio, 0, 'f', 2)
-               .arg(TargetRatio, 0, 'f', 1)
-               .arg(ratio <= TargetRatio ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"));
-    // What the first text of any window costs: Qt reads the system's font
-    // configuration and fills its font database before it can measure it.
-    const double wordMedian = median(oneWordShown);
-    out << QStringLiteral("  for reference: the bare window with one word in a menu bar %1 ms, ratio %2 to bare;"
-                          " Kelvo to it %3\n")
-               .arg(wordMedian, 0, 'f', 1)
-               .arg(bareMedian > 0 ? wordMedian / bareMedian : 0, 0, 'f', 2)
-               .arg(wordMedian > 0 ? kelvoMedian / wordMedian : 0, 0, 'f', 2);
-    // For reference: the whole run, shutdown included (Kelvo writes its log
-    // and releases its lock on the way out; the bare window has nothing to do).
-    const double kelvoWhole = median(kelvoEnded);
-    const double bareWhole = median(bareEnded);
-    out << QStringLiteral("  whole run to exit: Kelvo %1 ms, bare %2 ms, ratio %3\n")
-               .arg(kelvoWhole, 0, 'f', 1)
-               .arg(bareWhole, 0, 'f', 1)
-               .arg(bareWhole > 0 ? kelvoWhole / bareWhole : 0, 0, 'f', 2)
-        << "\n";
+    QProcessEnvironment offscreen = env;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    out << QStringLiteral("for reference, the same start-up offscreen, median of %1 runs\n").arg(OffscreenRuns);
+    ok = startUp(program, bare, offscreen, OffscreenRuns, false) && ok;
     if (QFile::exists(dir.path() + QStringLiteral("/dialogs.jsonl")))
-        out << "  note: Kelvo showed a dialog during start-up\n";
-    return 0;
+        out << "  note: Kelvo showed a dialog\n";
+    out << "\n";
+    return ok ? 0 : 1;
 }
