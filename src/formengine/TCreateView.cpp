@@ -12,6 +12,7 @@
 #include "TFrameSelPic.h"
 #include "TGbkValidator.h"
 #include "TMemo.h"
+#include "TPagePictureCache.h"
 #include "TRadioGroup.h"
 #include "TViewHost.h"
 
@@ -220,17 +221,11 @@ void TCreateView::CreatePage(const TViewStruct &record)
     claimName(record);
     auto *page = new QLabel(m_parent);
     place(page, record);
-    page->setScaledContents(true);
     if (!record.Bg.isEmpty()) {
         const QString file = pictureFile(m_folder, record.Bg);
-        if (QFileInfo(file).isFile()) {
-            const QPixmap picture(file);
-            page->setPixmap(picture);
-            // A picture of the page's own size needs no stretching, which
-            // would copy and rescale it at its first paint.
-            if (picture.size() == page->size())
-                page->setScaledContents(false);
-        }
+        // The picture comes stretched to the page; the documents of a kind share it.
+        if (QFileInfo(file).isFile())
+            page->setPixmap(TPagePictureCache::picture(file, page->size(), page->devicePixelRatioF(), page));
     }
     m_events->watchPageClick(page);
     m_parent->resize(m_parent->width(), record.Top + record.Height);

@@ -107,8 +107,10 @@ private slots:
         QCOMPARE(names(m_panel), (QStringList{"P1", "E1", "C1", "CB_OWNER_UR1", "S1"}));
         auto *pageLabel = qobject_cast<QLabel *>(control(m_panel, "P1"));
         QVERIFY(pageLabel);
-        QVERIFY(pageLabel->hasScaledContents());
-        QVERIFY(!pageLabel->pixmap().isNull());
+        // The 64×90 picture comes stretched to the page, at the screen's pixel ratio.
+        QVERIFY(!pageLabel->hasScaledContents());
+        QCOMPARE(pageLabel->pixmap().deviceIndependentSize(), QSizeF(640, 903));
+        QCOMPARE(pageLabel->pixmap().devicePixelRatio(), pageLabel->devicePixelRatioF());
         QCOMPARE(pageLabel->geometry(), QRect(0, 0, 640, 903));
         QCOMPARE(m_panel->height(), 903);
         QCOMPARE(controlTag(pageLabel), 1);

@@ -1,0 +1,159 @@
+#include "KelvoError.h"
+#include "LoadView.h"
+#include "TPagePictureCache.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class PagePictureCacheTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // A picture whose left half is red and right half blue.
+    QString writeHalves(const QString &name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < height; ++y)
+            for (int x = width / 2; x < width; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        const QString path = m_dir.filePath(name);
+        image.save(path, "PNG");
+        return path;
+    }
+
+    // The label of page P1 in a view built from the example template.
+    static QLabel *page(QWidget *panel) { return qobject_cast<QLabel *>(control(panel, QStringLiteral("P1"))); }
+
+private slots:
+    void cleanup() { QCOMPARE(TPagePictureCache::count(), 0); }
+
+    void pictureAtTheShownSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");
+        QTest::newRow("plain screen") << QSize(640, 903) << qreal(1) << QSize(640, 903);
+        QTest::newRow("double density") << QSize(640, 903) << qreal(2) << QSize(1280, 1806);
+        QTest::newRow("fractional ratio") << QSize(640, 903) << qreal(1.25) << QSize(800, 1129);
+        QTest::newRow("smaller than the file") << QSize(20, 10) << qreal(1) << QSize(20, 10);
+    }
+
+    void pictureAtTheShownSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        const QString path = writeHalves(QStringLiteral("halves.png"), 64, 90);
+        QObject user;
+        const QPixmap picture = TPagePictureCache::picture(path, size, ratio, &user);
+        QCOMPARE(picture.size(), pixels);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(pixels) / ratio);
+        // Stretched, not cut: both halves reach the edges.
+        const QImage image = picture.toImage();
+        QCOMPARE(QColor(image.pixel(1, pixels.height() - 2)), QColor(Qt::red));
+        QCOMPARE(QColor(image.pixel(pixels.width() - 2, 1)), QColor(0, 0, 255));
+        QCOMPARE(TPagePictureCache::count(), 1);
+    }
+
+    void nothingHeldForWhatCannotBeShown_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("not a picture") << QByteArray("no picture here") << QSize(640, 903);
+        QTest::newRow("empty file") << QByteArray() << QSize(640, 903);
+        QTest::newRow("cut-off picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QSize(640, 903);
+        QTest::newRow("empty page") << QByteArray("valid") << QSize(0, 903);
+    }
+
+    void nothingHeldForWhatCannotBeShown()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QString path = m_dir.filePath(QStringLiteral("bad.png"));
+        if (content == "valid")
+            path = writeHalves(QStringLiteral("good.png"), 8, 8);
+        else
+            writeBytes(path, content);
+        QObject user;
+        QVERIFY(TPagePictureCache::picture(path, size, 1, &user).isNull());
+        QCOMPARE(TPagePictureCache::count(), 0);
+    }
+
+    void sameFileAndSizeShareOnePicture()
+    {
+        const QString a = writeHalves(QStringLiteral("a.png"), 32, 32);
+        const QString b = writeHalves(QStringLiteral("b.png"), 32, 32);
+        auto first = std::make_unique<QObject>();
+        auto second = std::make_unique<QObject>();
+        auto other = std::make_unique<QObject>();
+        const QSize page(640, 903);
+        const QPixmap one = TPagePictureCache::picture(a, page, 1, first.get());
+        // The same file named another way is the same picture.
+        const QPixmap two = TPagePictureCache::picture(m_dir.path() + QStringLiteral("/./a.png"), page, 1,
+                                                       second.get());
+        QCOMPARE(one.cacheKey(), two.cacheKey());
+        QCOMPARE(TPagePictureCache::count(), 1);
+        const QPixmap smaller = TPagePictureCache::picture(a, QSize(320, 451), 1, other.get());
+        const QPixmap denser = TPagePictureCache::picture(a, page, 2, other.get());
+        const QPixmap otherFile = TPagePictureCache::picture(b, page, 1, other.get());
+        QVERIFY(smaller.cacheKey() != one.cacheKey());
+        QVERIFY(denser.cacheKey() != one.cacheKey());
+        QVERIFY(otherFile.cacheKey() != one.cacheKey());
+        QCOMPARE(TPagePictureCache::count(), 4);
+
+        // Held until the last of its users goes.
+        other.reset();
+        QCOMPARE(TPagePictureCache::count(), 1);
+        first.reset();
+        QCOMPARE(TPagePictureCache::count(), 1);
+        const QPixmap again = TPagePictureCache::picture(a, page, 1, second.get());
+        QCOMPARE(again.cacheKey(), one.cacheKey());
+        second.reset();
+        QCOMPARE(TPagePictureCache::count(), 0);
+    }
+
+    // Documents of one kind: each view's page shows the one decoded picture,
+    // which goes with the last of them.
+    void viewsOfOneTemplateShareTheirPagePictures()
+    {
+        const QString templatePath = copyExample(m_dir.path());
+        QWidget window;
+        auto *first = new QWidget(&window);
+        auto *second = new QWidget(&window);
+        LoadView(templatePath, first);
+        LoadView(templatePath, second);
+        QVERIFY(page(first) && page(second));
+        QVERIFY(!page(first)->pixmap().isNull());
+        QCOMPARE(page(first)->pixmap().cacheKey(), page(second)->pixmap().cacheKey());
+        QCOMPARE(TPagePictureCache::count(), 1);
+
+        delete first;
+        QCOMPARE(TPagePictureCache::count(), 1);
+        QVERIFY(!page(second)->pixmap().isNull());
+        delete second;
+        QCOMPARE(TPagePictureCache::count(), 0);
+    }
+
+    // A failed build takes its pictures with it.
+    void failedBuildHoldsNoPicture()
+    {
+        const QString templatePath = copyExample(m_dir.path());
+        QByteArray body = readBytes(templatePath);
+        body.replace("</view>", "<e type=\"edit\" name=\"1bad\" tag=\"9\"/></view>");
+        writeBytes(templatePath, body);
+        QWidget panel;
+        QVERIFY_THROWS_EXCEPTION(KelvoError, LoadView(templatePath, &panel));
+        QCOMPARE(TPagePictureCache::count(), 0);
+    }
+};
+
+KELVO_REGISTER_TEST(PagePictureCacheTest)
+#include "PagePictureCacheTest.moc"
