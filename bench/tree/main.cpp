@@ -7,6 +7,7 @@
 #include "ControlTag.h"
 #include "Dialogs.h"
 #include "TDocManager.h"
+#include "TDocument.h"
 #include "TDocPanel.h"
 #include "TFileTreeModel.h"
 #include "TFrameSelPic.h"
@@ -234,7 +235,7 @@ int main(int argc, char **argv)
     clock.restart();
     main.Docs().OpenDataFile(dataFile);
     TFrameSelPic *frame = nullptr;
-    if (TFrmChild *child = main.Docs().ActiveDocument()) {
+    if (TFrmChild *child = main.Docs().ActiveWindow()) {
         for (QWidget *control : viewControls(child->Panel)) {
             if ((frame = qobject_cast<TFrameSelPic *>(control)))
                 break;
@@ -245,7 +246,7 @@ int main(int argc, char **argv)
     report("open a data file with a 4000 x 3000 JPEG", clock.elapsed(), watch.stop());
     std::printf("  (OpenDataFile itself returned after %lld ms; picture %s)\n", static_cast<long long>(opened),
                 frame && frame->hasPicture() ? "shown" : "NOT shown");
-    for (TFrmChild *child : main.Docs().Documents())
-        child->Modified = false;
+    for (TDocument *document : main.Docs().Documents())
+        document->SetModified(false);
     return 0;
 }

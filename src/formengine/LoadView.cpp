@@ -131,7 +131,7 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     }
 }
 
-void LoadView(const QString &templatePath, QWidget *panel)
+void LoadView(const QString &templatePath, QWidget *panel, TViewHost *host)
 {
     const XmlDocument document = XmlDocument::load(templatePath);
     // A view that fails to build is no view: the certificate titles stay
@@ -140,7 +140,7 @@ void LoadView(const QString &templatePath, QWidget *panel)
     const QStringList assignedBefore = AssignedTitles;
     const int countBefore = TitleCount;
     try {
-        TCreateView builder(panel);
+        TCreateView builder(panel, host);
         builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
         const XmlElement view = document.root().firstChild(QStringLiteral("view"));
         if (!view.isNull())

@@ -78,7 +78,7 @@ bool TControlEvents::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if ((roles(watched) & Enter) && movesBetweenControls(static_cast<QFocusEvent *>(event)->reason()))
-            TCreateView::ControlEnter(static_cast<QWidget *>(watched));
+            TCreateView::ControlEnter(m_host, static_cast<QWidget *>(watched));
         break;
     case QEvent::FocusOut:
         if ((roles(watched) & Rule) && !TCreateView::ruleRejecting()
@@ -93,7 +93,7 @@ bool TControlEvents::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         if ((roles(watched) & Page) && mouse->button() == Qt::LeftButton
             && widget->rect().contains(mouse->position().toPoint()))
-            TCreateView::PageClick(widget);
+            TCreateView::PageClick(m_host, widget);
         break;
     }
     default:
@@ -110,13 +110,14 @@ void TControlEvents::scheduleExitRule(QLineEdit *edit, TInputRule::Kind kind)
     if (edit->property(kRulePending).toBool())
         return;
     edit->setProperty(kRulePending, true);
+    TViewHost *host = m_host;
     QMetaObject::invokeMethod(
         edit,
-        [edit, kind] {
+        [edit, kind, host] {
             edit->setProperty(kRulePending, false);
             if (!edit->isVisible())
                 return;
-            ErrorGuard::run([edit, kind] { TCreateView::runExitRule(edit, kind); });
+            ErrorGuard::run([edit, kind, host] { TCreateView::runExitRule(host, edit, kind); });
         },
         Qt::QueuedConnection);
 }

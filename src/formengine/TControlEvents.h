@@ -5,15 +5,20 @@
 
 class QLineEdit;
 class QWidget;
+class TViewHost;
 
 // Routes the focus and mouse events of a view's controls to the view's
-// handlers. One per content panel, owned by it; the handlers themselves act on
-// whichever document is active and need nothing of the builder.
+// handlers. One per content panel, owned by it; it knows the view's host, so
+// the handlers need nothing of the builder.
 class TControlEvents : public QObject {
     Q_OBJECT
 public:
     // The panel's router, created on first use.
     static TControlEvents *forPanel(QWidget *panel);
+
+    // The document the view belongs to; null for a view without one.
+    TViewHost *host() const { return m_host; }
+    void setHost(TViewHost *host) { m_host = host; }
 
     void watchEnter(QWidget *control);
     void watchExitRule(QLineEdit *edit, TInputRule::Kind kind);
@@ -28,4 +33,6 @@ protected:
 private:
     explicit TControlEvents(QWidget *panel);
     void scheduleExitRule(QLineEdit *edit, TInputRule::Kind kind);
+
+    TViewHost *m_host = nullptr;
 };

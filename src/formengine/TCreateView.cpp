@@ -35,18 +35,18 @@ constexpr const char *kFailWatched = "kelvoFailWatched";
 
 // A document closed with a rejected field in it would otherwise leave Save
 // refusing, without a word, in every other document.
-void watchFailedEdit(QLineEdit *edit)
+void watchFailedEdit(TViewHost *host, QLineEdit *edit)
 {
     s_failedEdit = edit;
-    if (edit->property(kFailWatched).toBool())
+    if (!host || edit->property(kFailWatched).toBool())
         return;
     edit->setProperty(kFailWatched, true);
-    QObject::connect(edit, &QObject::destroyed, [edit] {
+    // The host outlives the controls of its view.
+    QObject::connect(edit, &QObject::destroyed, [edit, host] {
         if (s_failedEdit != edit)
             return;
         s_failedEdit = nullptr;
-        if (TViewHost *host = TViewHost::instance())
-            host->setInputValid(true);
+        host->setInputValid(true);
     });
 }
 
@@ -72,17 +72,11 @@ bool marksModified(QWidget *sender)
         || qobject_cast<QListWidget *>(sender);
 }
 
-TViewHost *openDocumentHost()
-{
-    TViewHost *host = TViewHost::instance();
-    return host && host->documentCount() > 0 ? host : nullptr;
-}
-
 // Handlers run from signals, where no error may escape into Qt.
 template <typename Handler>
-auto guarded(QWidget *sender, Handler handler)
+auto guarded(TViewHost *host, QWidget *sender, Handler handler)
 {
-    return [sender, handler] { ErrorGuard::run([&] { handler(sender); }); };
+    return [host, sender, handler] { ErrorGuard::run([&] { handler(host, sender); }); };
 }
 
 bool validIndex(int index, int count)
@@ -97,7 +91,7 @@ struct RejectingScope {
 
 } // namespace
 
-TCreateView::TCreateView(QWidget *panel) : m_owner(panel), m_parent(panel)
+TCreateView::TCreateView(QWidget *panel, TViewHost *host) : m_owner(panel), m_parent(panel), m_host(host)
 {
     PredefinedTitles = QStringList();
     AssignedTitles = QStringList();
@@ -117,6 +111,7 @@ void TCreateView::Build()
     const QSize oldSize = m_parent->size();
     m_ownsEvents = !m_parent->findChild<TControlEvents *>(QString(), Qt::FindDirectChildrenOnly);
     m_events = TControlEvents::forPanel(m_parent);
+    m_events->setHost(m_host);
     m_parent->hide();
     try {
         CreateViews();
@@ -238,7 +233,7 @@ void TCreateView::CreateEdit(const TViewStruct &record)
     place(edit, record);
     edit->setText(record.DefaultValue);
     edit->setValidator(new TGbkValidator(edit, kEditMaxBytes));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(edit, &TCreateView::ControlChange));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(m_host, edit, &TCreateView::ControlChange));
     watchEnter(edit);
     m_events->watchExitRule(edit, TInputRule::fromCheck(record.Check));
 }
@@ -249,7 +244,7 @@ void TCreateView::CreateMemo(const TViewStruct &record)
     auto *memo = new TMemo(m_parent);
     place(memo, record);
     memo->setValueText(record.DefaultValue);
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, guarded(memo, &TCreateView::ControlChange));
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, guarded(m_host, memo, &TCreateView::ControlChange));
     watchEnter(memo);
 }
 
@@ -264,7 +259,7 @@ void TCreateView::CreateCheckBox(const TViewStruct &record)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, Qt::white);
     box->setPalette(palette);
-    QObject::connect(box, &QCheckBox::toggled, box, guarded(box, &TCreateView::ControlChange));
+    QObject::connect(box, &QCheckBox::toggled, box, guarded(m_host, box, &TCreateView::ControlChange));
     watchEnter(box);
 }
 
@@ -277,7 +272,7 @@ void TCreateView::CreateListBox(const TViewStruct &record)
     if (validIndex(record.ItemIndex, list->count()))
         list->setCurrentRow(record.ItemIndex);
     QObject::connect(list, &QListWidget::itemSelectionChanged, list,
-                     guarded(list, &TCreateView::ControlChange));
+                     guarded(m_host, list, &TCreateView::ControlChange));
     watchEnter(list);
 }
 
@@ -287,7 +282,7 @@ void TCreateView::CreateRadioGroup(const TViewStruct &record)
     auto *group = new TRadioGroup(record.Items, m_parent);
     place(group, record);
     group->setItemIndex(record.ItemIndex);
-    QObject::connect(group, &TRadioGroup::clicked, group, guarded(group, &TCreateView::ControlChange));
+    QObject::connect(group, &TRadioGroup::clicked, group, guarded(m_host, group, &TCreateView::ControlChange));
     watchEnter(group);
     for (QRadioButton *button : group->buttons())
         watchEnter(button);
@@ -301,11 +296,11 @@ void TCreateView::CreateComboBox(const TViewStruct &record)
     place(combo, record);
     combo->addItems(record.Items);
     combo->setCurrentIndex(validIndex(record.ItemIndex, combo->count()) ? record.ItemIndex : -1);
-    QObject::connect(combo, &QComboBox::activated, combo, guarded(combo, &TCreateView::ControlChange));
+    QObject::connect(combo, &QComboBox::activated, combo, guarded(m_host, combo, &TCreateView::ControlChange));
     watchEnter(combo);
     if (editable) {
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                         guarded(combo, &TCreateView::ControlChange));
+                         guarded(m_host, combo, &TCreateView::ControlChange));
         watchEnter(combo->lineEdit());
     }
 }
@@ -316,7 +311,7 @@ void TCreateView::CreateSelPic(const TViewStruct &record)
     auto *frame = new TFrameSelPic(m_parent);
     place(frame, record);
     QLineEdit *path = frame->LEPicPath;
-    QObject::connect(path, &QLineEdit::textChanged, path, guarded(path, &TCreateView::ControlChange));
+    QObject::connect(path, &QLineEdit::textChanged, path, guarded(m_host, path, &TCreateView::ControlChange));
     watchEnter(path);
 }
 
@@ -333,7 +328,7 @@ void TCreateView::CreateDateTimePicker(const TViewStruct &record)
     auto *picker = new TDatePicker(m_parent);
     place(picker, record);
     picker->setPickedDate(date);
-    QObject::connect(picker, &QDateEdit::dateChanged, picker, guarded(picker, &TCreateView::ControlChange));
+    QObject::connect(picker, &QDateEdit::dateChanged, picker, guarded(m_host, picker, &TCreateView::ControlChange));
     watchEnter(picker);
 }
 
@@ -347,59 +342,49 @@ void TCreateView::CreateLabel(const TViewStruct &record)
     place(label, record);
 }
 
-void TCreateView::ControlChange(QWidget *sender)
+void TCreateView::ControlChange(TViewHost *host, QWidget *sender)
 {
-    TViewHost *host = openDocumentHost();
-    if (!host || !marksModified(sender))
-        return;
-    host->setActiveModified(true);
-    host->setActivePageKeys(false);
-    host->enableSaveAction(true);
-    const QString caption = host->activeCaption();
-    if (caption.contains(QLatin1Char('*')))
-        return;
-    host->setActiveCaption(caption + QLatin1Char('*'));
-    host->setActiveTabCaption(host->activeTabCaption() + QLatin1Char('*'));
+    if (host && marksModified(sender))
+        host->viewChanged();
 }
 
-void TCreateView::ControlEnter(QWidget *)
+void TCreateView::ControlEnter(TViewHost *host, QWidget *)
 {
-    if (TViewHost *host = openDocumentHost())
-        host->setActivePageKeys(false);
+    if (host)
+        host->setPageKeys(false);
 }
 
-void TCreateView::PageClick(QWidget *)
+void TCreateView::PageClick(TViewHost *host, QWidget *)
 {
-    if (TViewHost *host = openDocumentHost())
-        host->setActivePageKeys(true);
+    if (host)
+        host->setPageKeys(true);
 }
 
-void TCreateView::EmailExit(QWidget *sender)
+void TCreateView::EmailExit(TViewHost *host, QWidget *sender)
 {
-    runExitRule(sender, TInputRule::Email);
+    runExitRule(host, sender, TInputRule::Email);
 }
 
-void TCreateView::PhoneExit(QWidget *sender)
+void TCreateView::PhoneExit(TViewHost *host, QWidget *sender)
 {
-    runExitRule(sender, TInputRule::Phone);
+    runExitRule(host, sender, TInputRule::Phone);
 }
 
-void TCreateView::ZipCodeExit(QWidget *sender)
+void TCreateView::ZipCodeExit(TViewHost *host, QWidget *sender)
 {
-    runExitRule(sender, TInputRule::ZipCode);
+    runExitRule(host, sender, TInputRule::ZipCode);
 }
 
-void TCreateView::DigitExit(QWidget *sender)
+void TCreateView::DigitExit(TViewHost *host, QWidget *sender)
 {
-    runExitRule(sender, TInputRule::Digit);
+    runExitRule(host, sender, TInputRule::Digit);
 }
 
-void TCreateView::runExitRule(QWidget *sender, TInputRule::Kind kind)
+void TCreateView::runExitRule(TViewHost *host, QWidget *sender, TInputRule::Kind kind)
 {
     auto *edit = qobject_cast<QLineEdit *>(sender);
     if (!edit)
         return;
-    TViewHost *host = TViewHost::instance();
     if (host)
         host->setInputValid(true);
     const TInputRule::Verdict verdict = TInputRule::check(kind, edit->text(), controlTag(edit));
@@ -410,7 +395,7 @@ void TCreateView::runExitRule(QWidget *sender, TInputRule::Kind kind)
     }
     if (host)
         host->setInputValid(false);
-    watchFailedEdit(edit);
+    watchFailedEdit(host, edit);
     const QPointer<QLineEdit> alive(edit);
     RejectingScope rejecting;
     Dialogs::message(verdict.message);

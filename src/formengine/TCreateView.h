@@ -10,13 +10,14 @@
 #include <QWidget>
 
 class TControlEvents;
+class TViewHost;
 
 // Creates the controls of one view template inside a content panel. The
 // builder lives only while the view is built; the event handlers below are
-// static and act on whichever document window is active.
+// static and act on the host the view was built for (none: they do nothing).
 class TCreateView {
 public:
-    explicit TCreateView(QWidget *panel);
+    explicit TCreateView(QWidget *panel, TViewHost *host = nullptr);
     TCreateView(const TCreateView &) = delete;
     TCreateView &operator=(const TCreateView &) = delete;
 
@@ -45,15 +46,15 @@ public:
     void CreateDateTimePicker(const TViewStruct &record);
     void CreateLabel(const TViewStruct &record);
 
-    static void ControlChange(QWidget *sender);
-    static void ControlEnter(QWidget *sender);
-    static void PageClick(QWidget *sender);
+    static void ControlChange(TViewHost *host, QWidget *sender);
+    static void ControlEnter(TViewHost *host, QWidget *sender);
+    static void PageClick(TViewHost *host, QWidget *sender);
 
-    static void EmailExit(QWidget *sender);
-    static void PhoneExit(QWidget *sender);
-    static void ZipCodeExit(QWidget *sender);
-    static void DigitExit(QWidget *sender);
-    static void runExitRule(QWidget *sender, TInputRule::Kind kind);
+    static void EmailExit(TViewHost *host, QWidget *sender);
+    static void PhoneExit(TViewHost *host, QWidget *sender);
+    static void ZipCodeExit(TViewHost *host, QWidget *sender);
+    static void DigitExit(TViewHost *host, QWidget *sender);
+    static void runExitRule(TViewHost *host, QWidget *sender, TInputRule::Kind kind);
     // True while a rejected edit's message is shown and its focus restored.
     static bool ruleRejecting();
 
@@ -71,6 +72,7 @@ private:
 
     QWidget *m_owner;
     QWidget *m_parent;
+    TViewHost *m_host;
     int m_count = 0;
     QList<TViewStruct> m_views;
     QString m_folder;

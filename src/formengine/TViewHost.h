@@ -1,26 +1,19 @@
 #pragma once
-#include <QString>
 
-// What the view's event handlers need of the document windows: the main
-// window implements it. The handlers act on whichever document is active.
+// What a view's event handlers need of the document that shows the view. The
+// shell gives each view its own host when it builds it; a view built without
+// one (a preview, a test) marks nothing.
 class TViewHost {
 public:
     virtual ~TViewHost() = default;
 
-    static TViewHost *instance();
-    static void setInstance(TViewHost *host);
-
-    virtual int documentCount() = 0;
-    // The active document window's flags and captions.
-    virtual void setActiveModified(bool modified) = 0;
-    virtual void setActivePageKeys(bool pageKeys) = 0;
-    virtual QString activeCaption() = 0;
-    virtual void setActiveCaption(const QString &caption) = 0;
-    virtual QString activeTabCaption() = 0;
-    virtual void setActiveTabCaption(const QString &caption) = 0;
-    // The main window's Save action.
-    virtual void enableSaveAction(bool enabled) = 0;
+    // A value of the view changed: the document becomes modified, the
+    // navigation keys go to the controls and Save is enabled.
+    virtual void viewChanged() = 0;
+    // Whether the navigation keys page the view (a page was clicked) or go
+    // to the focused control (an input control took the focus).
+    virtual void setPageKeys(bool pageKeys) = 0;
     // The flag the input rules set and Save reads.
-    virtual bool inputValid() = 0;
+    virtual bool inputValid() const = 0;
     virtual void setInputValid(bool valid) = 0;
 };

@@ -8,6 +8,15 @@ namespace {
 // A config.ini that names millions of kinds would only freeze the start-up.
 constexpr int MaxKinds = 1000;
 
+const QString ExportedSuffix = QStringLiteral(".XML");
+
+QString extensionOf(const QString &path)
+{
+    const QString name = DataFileKind::FileNamePart(path);
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
 QString relativeToConfig(const QString &configPath, QString value)
 {
 #ifndef Q_OS_WIN
@@ -64,4 +73,35 @@ int DataFileKind::FindByExtension(const QList<DataFileKind> &kinds, const QStrin
             return i;
     }
     return -1;
+}
+
+QString DataFileKind::FileNamePart(const QString &path)
+{
+    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+bool DataFileKind::IsExported(const QString &path)
+{
+    return extensionOf(path) == ExportedSuffix;
+}
+
+QString DataFileKind::KindExtension(const QString &path)
+{
+    const QString extension = extensionOf(path);
+    if (extension != ExportedSuffix)
+        return extension;
+    const QString name = FileNamePart(path);
+    return name.size() >= 8 ? name.mid(name.size() - 8, 4).toUpper() : QString();
+}
+
+int DataFileKind::KindOf(const QList<DataFileKind> &kinds, const QString &path)
+{
+    const QString extension = KindExtension(path);
+    return extension.isEmpty() ? -1 : FindByExtension(kinds, extension);
+}
+
+bool DataFileKind::IsOfKind(const QList<DataFileKind> &kinds, const QString &path)
+{
+    return KindOf(kinds, path) >= 0;
 }

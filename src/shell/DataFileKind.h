@@ -20,4 +20,17 @@ struct DataFileKind {
 
     // Kind number of the first kind with that extension (case ignored), or -1.
     static int FindByExtension(const QList<DataFileKind> &kinds, const QString &extension);
+
+    // --- Rules on data-file paths ------------------------------------------
+    // What follows the last separator ("/" or "\\").
+    static QString FileNamePart(const QString &path);
+    // The file name's extension, upper-cased; for an exported file (".xml")
+    // the four characters before it: "a.dda.xml" gives ".DDA".
+    static QString KindExtension(const QString &path);
+    // A submission copy: the file name ends with ".xml", letter case ignored.
+    static bool IsExported(const QString &path);
+    // A data file or exported file of one of the kinds.
+    static bool IsOfKind(const QList<DataFileKind> &kinds, const QString &path);
+    // Kind number of a data file or exported file, or -1.
+    static int KindOf(const QList<DataFileKind> &kinds, const QString &path);
 };

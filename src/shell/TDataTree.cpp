@@ -107,8 +107,7 @@ QString TDataTree::SelectedPath() const
 
 bool TDataTree::IsOfKind(const QString &path) const
 {
-    const QString extension = TDocManager::KindExtension(path);
-    return !extension.isEmpty() && DataFileKind::FindByExtension(m_main.Kinds(), extension) >= 0;
+    return DataFileKind::IsOfKind(m_main.Kinds(), path);
 }
 
 bool TDataTree::PrepareTreeMenu(const QModelIndex &index)
@@ -123,7 +122,7 @@ bool TDataTree::PrepareTreeMenu(const QModelIndex &index)
         item->setVisible(visible);
         item->setEnabled(exists);
     }
-    if (TDocManager::IsExported(path)) {
+    if (DataFileKind::IsExported(path)) {
         for (QAction *item : {ItemWeb, ItemMail, ItemExport, ItemPrint})
             item->setEnabled(false);
     }

@@ -2,124 +2,78 @@
 
 #include "ControlTag.h"
 #include "DataFile.h"
+#include "DataFileKind.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
-#include "IniFile.h"
 #include "KelvoError.h"
 #include "LoadView.h"
 #include "TApplicantFill.h"
-#include "TDataTree.h"
-#include "TDocEditActions.h"
 #include "TDocPanel.h"
+#include "TDocument.h"
 #include "TFrameSelPic.h"
 #include "TFrmMain.h"
 #include "TRecentFiles.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
+#include "TViewHost.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
-
-const QString kExportedSuffix = QStringLiteral(".XML");
 const QString kMainTitle = QStringLiteral("Velmarin");
+}
 
-} // namespace
+// The host of one document's view: its changes mark that document, its focus
+// and page clicks set that window's page keys.
+class TDocManager::ViewHost final : public TViewHost {
+public:
+    ViewHost(TDocManager &manager, TFrmChild &child) : m_manager(manager), m_child(child) {}
 
-TDocManager::TDocManager(TFrmMain &main)
+    void viewChanged() override { m_manager.ViewChanged(&m_child); }
+    void setPageKeys(bool pageKeys) override { m_child.PageKeys = pageKeys; }
+    bool inputValid() const override { return m_manager.m_main.InputValid; }
+    void setInputValid(bool valid) override { m_manager.m_main.InputValid = valid; }
+
+private:
+    TDocManager &m_manager;
+    TFrmChild &m_child;
+};
+
+TDocManager::TDocManager(TFrmMain &main, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu)
     : m_main(main)
+    , m_area(area)
+    , m_tabs(tabs)
+    , m_recentMenu(recentMenu)
     , m_print(main.SysPath().BinPath)
     , m_recent(std::make_unique<TRecentFiles>(main.KelvoIni()))
-    , m_edit(std::make_unique<TDocEditActions>(main))
-    , m_tree(std::make_unique<TDataTree>(main, *this))
 {
-    TViewHost::setInstance(this);
-    WireCommands();
-    ConnectWindowEvents();
+    connect(m_area, &QMdiArea::subWindowActivated, this, &TDocManager::DocumentActivated);
+    connect(m_tabs, &QTabBar::currentChanged, this,
+            [this](int index) { ErrorGuard::run([this, index] { TCChange(index); }); });
     BuildRecentMenu();
 }
 
+// The windows' views report to this manager: they go first.
 TDocManager::~TDocManager()
 {
-    if (TViewHost::instance() == this)
-        TViewHost::setInstance(nullptr);
-}
-
-void TDocManager::WireCommands()
-{
-    for (QAction *action : {m_main.FileSave1, m_main.FileSaveAs1, m_main.FilePrint, m_main.WindowCloseAll1})
-        m_main.WireCommand(action, false);
-    for (QAction *action : {m_main.Action1, m_main.Action2, m_main.Action3, m_main.Action4, m_main.Action5,
-                            m_main.Action6, m_main.AlignLeft, m_main.AlignMid, m_main.AlignRight})
-        m_main.WireCommand(action, true);
-    UpdateWindowMenu();
-}
-
-void TDocManager::ConnectWindowEvents()
-{
-    connect(m_main.MdiArea, &QMdiArea::subWindowActivated, this, &TDocManager::DocumentActivated);
-    m_main.installEventFilter(this);
-    connect(m_main.TC, &QTabBar::currentChanged, this,
-            [this](int index) { ErrorGuard::run([this, index] { TCChange(index); }); });
-    connect(m_main.MenuFile, &QMenu::aboutToShow, this,
-            [this] { ErrorGuard::run([this] { FileMenuAboutToShow(); }); });
-    connect(m_main.MenuWindow, &QMenu::aboutToShow, this, &TDocManager::WindowMenuAboutToShow);
+    for (TFrmChild *child : Windows()) {
+        disconnect(child, nullptr, this, nullptr);
+        delete child;
+    }
 }
 
 void TDocManager::Log(const QString &operation, const QString &object)
 {
     m_main.SysLog().WriteLog(operation, object);
-}
-
-// ---------------------------------------------------------------------------
-// Paths and captions
-
-QString TDocManager::WithoutTrailingStar(const QString &caption)
-{
-    return caption.endsWith(QLatin1Char('*')) ? caption.chopped(1) : caption;
-}
-
-QString TDocManager::FileNamePart(const QString &path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
-static QString extensionOf(const QString &path)
-{
-    const QString name = TDocManager::FileNamePart(path);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toUpper();
-}
-
-bool TDocManager::IsExported(const QString &path)
-{
-    return extensionOf(path) == kExportedSuffix;
-}
-
-QString TDocManager::KindExtension(const QString &path)
-{
-    const QString extension = extensionOf(path);
-    if (extension != kExportedSuffix)
-        return extension;
-    const QString name = FileNamePart(path);
-    return name.size() >= 8 ? name.mid(name.size() - 8, 4).toUpper() : QString();
-}
-
-bool TDocManager::IsUntitled(const QString &caption) const
-{
-    const QString bare = WithoutTrailingStar(caption);
-    for (const DataFileKind &kind : m_main.Kinds()) {
-        if (bare.compare(kind.MenuCaption, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 QString TDocManager::MappingFile(int kind) const
@@ -128,31 +82,104 @@ QString TDocManager::MappingFile(int kind) const
     return QFileInfo(templatePath).path() + QStringLiteral("/dataprint.ini");
 }
 
+void TDocManager::EnableDocumentActions(bool on)
+{
+    emit DocumentActionsChanged(on);
+}
+
+void TDocManager::EnableSave(bool on)
+{
+    emit SaveActionChanged(on);
+}
+
 // ---------------------------------------------------------------------------
 // Documents
 
-QList<TFrmChild *> TDocManager::Documents() const
+QList<TFrmChild *> TDocManager::Windows() const
 {
     QList<TFrmChild *> list;
-    for (QMdiSubWindow *window : m_main.MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow *window : m_area->subWindowList(QMdiArea::CreationOrder)) {
         if (auto *child = qobject_cast<TFrmChild *>(window))
             list.append(child);
     }
     return list;
 }
 
-TFrmChild *TDocManager::ActiveDocument() const
+QList<TDocument *> TDocManager::Documents() const
 {
-    return qobject_cast<TFrmChild *>(m_main.MdiArea->currentSubWindow());
+    QList<TDocument *> list;
+    for (TFrmChild *child : Windows()) {
+        if (TDocument *document = DocumentOf(child))
+            list.append(document);
+    }
+    return list;
 }
 
-TFrmChild *TDocManager::FindDocument(const QString &path) const
+TFrmChild *TDocManager::ActiveWindow() const
 {
-    for (TFrmChild *child : Documents()) {
-        if (WithoutTrailingStar(child->Caption()) == path)
+    return qobject_cast<TFrmChild *>(m_area->currentSubWindow());
+}
+
+TDocument *TDocManager::ActiveDocument() const
+{
+    return DocumentOf(ActiveWindow());
+}
+
+TDocument *TDocManager::DocumentOf(const TFrmChild *child) const
+{
+    return child ? child->Document() : nullptr;
+}
+
+TFrmChild *TDocManager::WindowOf(const TDocument *document) const
+{
+    for (TFrmChild *child : Windows()) {
+        if (document && child->Document() == document)
             return child;
     }
     return nullptr;
+}
+
+TDocument *TDocManager::FindDocument(const QString &path) const
+{
+    for (TDocument *document : Documents()) {
+        if (!document->Untitled() && document->Path() == path)
+            return document;
+    }
+    return nullptr;
+}
+
+bool TDocManager::HasUnsavedChanges() const
+{
+    const QList<TDocument *> documents = Documents();
+    return std::any_of(documents.cbegin(), documents.cend(),
+                       [](const TDocument *document) { return document->Modified(); });
+}
+
+// The window caption, the tab's text and hint, and the main window's caption
+// all come from the document.
+void TDocManager::ShowDocumentState(TDocument *document)
+{
+    const int tab = TabOf(document->Number());
+    if (tab >= 0) {
+        m_tabs->setTabText(tab, document->TabText());
+        m_tabs->setTabToolTip(tab, document->TabHint());
+    }
+    emit MainCaptionChanged();
+}
+
+void TDocManager::ViewChanged(TFrmChild *child)
+{
+    child->PageKeys = false;
+    if (TDocument *document = DocumentOf(child))
+        document->SetModified(true);
+    if (child == ActiveWindow())
+        EnableSave(true);
+}
+
+void TDocManager::SaveStateWanted(TFrmChild *child)
+{
+    if (child == ActiveWindow())
+        EnableSave(child->Modified());
 }
 
 TFrmChild *TDocManager::NewDocument(int kind)
@@ -163,16 +190,17 @@ TFrmChild *TDocManager::NewDocument(int kind)
     Log(QStringLiteral("新建"), type.MenuCaption);
 
     auto *child = new TFrmChild;
-    m_main.MdiArea->addSubWindow(child);
+    child->SetViewHost(std::make_unique<ViewHost>(*this, *child));
+    m_area->addSubWindow(child);
     connect(child, &TFrmChild::FormClose, this, &TDocManager::FormClose);
-    connect(child, &QWidget::windowTitleChanged, this, &TDocManager::ScheduleMainCaption);
-    connect(child, &QMdiSubWindow::windowStateChanged, this, &TDocManager::ScheduleMainCaption);
+    connect(child, &TFrmChild::SaveStateWanted, this, &TDocManager::SaveStateWanted);
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &TDocManager::MainCaptionChanged);
     child->showMaximized();
-    m_main.MdiArea->setActiveSubWindow(child);
-    m_main.EnableDocumentActions(true);
-    UpdateWindowMenu();
+    m_area->setActiveSubWindow(child);
+    EnableDocumentActions(true);
+    emit DocumentCountChanged(int(Windows().size()));
     try {
-        LoadView(type.TemplatePath, child->Panel);
+        LoadView(type.TemplatePath, child->Panel, child->ViewHost());
     } catch (...) {
         // No window without its tab stays behind.
         DiscardDocument(child);
@@ -180,37 +208,51 @@ TFrmChild *TDocManager::NewDocument(int kind)
     }
     child->Panel->FitToContents();
 
-    child->SetCaption(type.MenuCaption + QLatin1Char('*'));
-    child->KindIndex = kind;
-    child->Tag = ++m_documentCounter;
+    auto document = std::make_unique<TDocument>(++m_documentCounter, kind, type.MenuCaption,
+                                                type.TemplatePath);
+    TDocument *created = document.get();
+    m_documents.push_back(std::move(document));
+    connect(created, &TDocument::Changed, this, &TDocManager::ShowDocumentState);
+    child->SetDocument(created);
     TApplicantFill::Fill(m_main.SysPath().ConfigPath + QStringLiteral("config.ini"), child->Panel);
 
-    const int tab = m_main.TC->addTab(FileNamePart(child->Caption()));
-    m_main.TC->setTabData(tab, child->Tag);
-    m_main.TC->setTabToolTip(tab, type.TemplatePath);
-    SelectDocumentTab(child->Tag);
+    const int tab = m_tabs->addTab(created->TabText());
+    m_tabs->setTabData(tab, created->Number());
+    m_tabs->setTabToolTip(tab, created->TabHint());
+    SelectDocumentTab(created->Number());
 
-    child->Modified = true;
+    created->SetModified(true);
     // The program's own filling is no user input: the keys page the view.
     child->PageKeys = true;
     child->ScrollBox1->setFocus();
-    enableSaveAction(true);
+    EnableSave(true);
     child->PlacePanel(m_alignment);
+    emit MainCaptionChanged();
     return child;
 }
 
-// A window whose build failed goes again without its closing steps.
+void TDocManager::DropDocument(TDocument *document)
+{
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+                                    [document](const auto &owned) { return owned.get() == document; });
+    if (found != m_documents.end())
+        m_documents.erase(found);
+}
+
+// A window whose build or load failed goes again without its closing steps.
 void TDocManager::DiscardDocument(TFrmChild *child)
 {
-    disconnect(child, &TFrmChild::FormClose, this, &TDocManager::FormClose);
-    if (TabOf(child->Tag) >= 0 && child->Tag > 0)
-        RemoveDocumentTab(child->Tag);
-    m_main.MdiArea->removeSubWindow(child);
+    disconnect(child, nullptr, this, nullptr);
+    if (TDocument *document = DocumentOf(child)) {
+        RemoveDocumentTab(document->Number());
+        DropDocument(document);
+    }
+    m_area->removeSubWindow(child);
     delete child;
-    m_main.EnableDocumentActions(!Documents().isEmpty());
-    UpdateWindowMenu();
+    EnableDocumentActions(!Windows().isEmpty());
+    emit DocumentCountChanged(int(Windows().size()));
     ApplyExportedFileRule();
-    ScheduleMainCaption();
+    emit MainCaptionChanged();
 }
 
 void TDocManager::OpenByKind(int kind)
@@ -225,14 +267,14 @@ void TDocManager::OpenByKind(int kind)
 
 bool TDocManager::OpenDataFile(const QString &path)
 {
-    const int kind = DataFileKind::FindByExtension(m_main.Kinds(), KindExtension(path));
+    const int kind = DataFileKind::KindOf(m_main.Kinds(), path);
     if (kind < 0) {
         Dialogs::message(QStringLiteral("文件类型错误！"));
         return false;
     }
-    if (TFrmChild *open = FindDocument(path)) {
+    if (TDocument *open = FindDocument(path)) {
         Dialogs::message(QStringLiteral("文件已经打开！"));
-        m_main.MdiArea->setActiveSubWindow(open);
+        m_area->setActiveSubWindow(WindowOf(open));
         return false;
     }
     TFrmChild *child = NewDocument(kind);
@@ -245,16 +287,15 @@ bool TDocManager::OpenDataFile(const QString &path)
         DiscardDocument(child);
         throw;
     }
-    child->SetCaption(path);
-    SetTabHint(child->Tag, path);
-    SetTabCaption(child->Tag, FileNamePart(path));
+    TDocument *document = child->Document();
+    document->SetPath(path);
     Log(QStringLiteral("打开"), path);
-    child->Modified = false;
-    enableSaveAction(false);
+    document->SetModified(false);
+    EnableSave(false);
     CheckPictures(child);
     child->PageKeys = true;
-    if (IsExported(path))
-        m_main.EnableDocumentActions(false);
+    if (document->Exported())
+        EnableDocumentActions(false);
     return true;
 }
 
@@ -278,78 +319,74 @@ void TDocManager::CheckPictures(TFrmChild *child)
 
 void TDocManager::FileSaveExecute()
 {
-    TFrmChild *child = ActiveDocument();
-    if (!child)
+    if (const TDocument *document = ActiveDocument())
+        Save(document->TabText());
+}
+
+void TDocManager::Save(const QString &logCaption)
+{
+    TFrmChild *child = ActiveWindow();
+    TDocument *document = DocumentOf(child);
+    if (!document)
         return;
-    if (IsExported(WithoutTrailingStar(child->Caption()))) {
-        m_main.EnableDocumentActions(false);
+    if (document->Exported()) {
+        EnableDocumentActions(false);
         Dialogs::message(QStringLiteral("导出文件不让保存！"));
         return;
     }
     // Leaving the field being edited runs its input rule. A verdict left over
     // from a field that is gone (its window closed) must not block this save.
     m_main.InputValid = true;
+    const QPointer<TFrmChild> alive(child);
     child->FocusNextControl();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    if (!m_main.InputValid)
+    if (!alive || !m_main.InputValid)
         return;
-    const QString file = QString(child->Caption()).remove(QLatin1Char('*'));
-    if (IsUntitled(file)) {
+    if (document->Untitled()) {
         FileSaveAs();
         return;
     }
-    WriteDataFile(MappingFile(child->KindIndex), file, child->Panel);
-    const int tab = TabOf(child->Tag);
-    Log(QStringLiteral("保存"), tab >= 0 ? m_main.TC->tabText(tab) : child->Caption());
-    child->SetCaption(file);
-    SetTabCaption(child->Tag, FileNamePart(file));
-    child->Modified = false;
-    enableSaveAction(false);
+    const QString file = document->Path();
+    WriteDataFile(MappingFile(document->Kind()), file, child->Panel);
+    Log(QStringLiteral("保存"), logCaption);
+    document->SetModified(false);
+    EnableSave(false);
 }
 
 void TDocManager::FileSaveAs()
 {
-    TFrmChild *child = ActiveDocument();
-    if (!child || child->KindIndex < 0 || child->KindIndex >= m_main.Kinds().size())
+    TFrmChild *child = ActiveWindow();
+    TDocument *document = DocumentOf(child);
+    if (!document || document->Kind() < 0 || document->Kind() >= m_main.Kinds().size())
         return;
-    const DataFileKind &kind = m_main.Kinds().at(child->KindIndex);
+    const DataFileKind &kind = m_main.Kinds().at(document->Kind());
     const QString path = Dialogs::saveFile(&m_main, QStringLiteral("另存为"), m_main.SysPath().DataPath,
                                            kind.DialogFilter, QStringLiteral("未命名"), kind.Extension.mid(1));
     if (path.isEmpty())
         return;
     // Two windows on one file would overwrite each other's changes.
-    if (TFrmChild *other = FindDocument(path); other && other != child) {
+    if (TDocument *other = FindDocument(path); other && other != document) {
         Dialogs::message(QStringLiteral("文件已经打开！"));
         return;
     }
-    const QPointer<TFrmChild> guard(child);
-    child->SetCaption(path);
-    try {
-        FileSaveExecute();
-    } catch (...) {
-        if (guard) {
-            child->SetCaption(path + QLatin1Char('*'));
-            SetTabCaption(child->Tag, FileNamePart(path) + QLatin1Char('*'));
-            SetTabHint(child->Tag, path);
-        }
-        throw;
-    }
+    const QPointer<TDocument> guard(document);
+    const QString tabBefore = document->TabText();
+    // The document now names a file that holds none of it until the save
+    // below has written it.
+    document->SetPath(path);
+    document->SetModified(true);
+    Save(tabBefore);
     if (!guard)
         return;
-    // A save that did not happen keeps the mark of unsaved changes.
-    const QString mark = child->Modified ? QStringLiteral("*") : QString();
-    child->SetCaption(path + mark);
-    SetTabHint(child->Tag, path);
-    SetTabCaption(child->Tag, FileNamePart(path) + mark);
-    m_main.RefreshTree();
+    emit TreeRefreshRequested();
     ApplyExportedFileRule();
-    enableSaveAction(child->Modified);
+    EnableSave(document->Modified());
 }
 
 void TDocManager::WindowCloseExecute()
 {
-    if (TFrmChild *child = ActiveDocument())
+    if (TFrmChild *child = ActiveWindow())
         child->close();
     Log(QStringLiteral("窗口"), QStringLiteral("关闭当前窗口"));
 }
@@ -357,17 +394,23 @@ void TDocManager::WindowCloseExecute()
 void TDocManager::WindowCloseAllExecute()
 {
     Log(QStringLiteral("窗口"), QStringLiteral("关闭所有窗口"));
-    const QList<TFrmChild *> documents = Documents();
-    for (int i = int(documents.size()) - 1; i >= 0; --i) {
-        const QPointer<TFrmChild> child(documents.at(i));
+    CloseAllDocuments();
+}
+
+bool TDocManager::CloseAllDocuments()
+{
+    const QList<TFrmChild *> windows = Windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        const QPointer<TFrmChild> child(*it);
         if (child)
             child->close();
     }
+    return !HasDocuments();
 }
 
 bool TDocManager::CanCloseDocuments()
 {
-    for (TFrmChild *child : Documents()) {
+    for (TFrmChild *child : Windows()) {
         if (!child->FormCloseQuery())
             return false;
     }
@@ -376,24 +419,33 @@ bool TDocManager::CanCloseDocuments()
 
 void TDocManager::FormClose(TFrmChild *child)
 {
-    RemoveDocumentTab(child->Tag);
-    // The window's close box runs this outside any command: a settings file
-    // that cannot be written is reported, and the window still closes.
-    if (!child->Caption().endsWith(QLatin1Char('*')))
-        ErrorGuard::run([this, child] { AddRecentFile(child->Caption()); });
-    const int open = int(Documents().size());   // the closing window included
-    m_main.EnableDocumentActions(open > 1);
+    TDocument *document = DocumentOf(child);
+    if (document) {
+        RemoveDocumentTab(document->Number());
+        // The window's close box runs this outside any command: a settings
+        // file that cannot be written is reported, and the window still closes.
+        if (document->Saved()) {
+            const QString path = document->Path();
+            ErrorGuard::run([this, path] { AddRecentFile(path); });
+        }
+    }
+    const int open = int(Windows().size());   // the closing window included
+    EnableDocumentActions(open > 1);
+    if (document) {
+        child->SetDocument(nullptr);
+        DropDocument(document);
+    }
     QMetaObject::invokeMethod(this, &TDocManager::AfterDocumentClosed, Qt::QueuedConnection);
 }
 
-// Once the window is gone: the window menu follows the count, and the window
-// left in front (which need not change when a window behind it closed) gets
-// the exported-file rule.
+// Once the window is gone: the window commands follow the count, and the
+// window left in front (which need not change when a window behind it closed)
+// gets the exported-file rule.
 void TDocManager::AfterDocumentClosed()
 {
-    UpdateWindowMenu();
+    emit DocumentCountChanged(int(Windows().size()));
     ApplyExportedFileRule();
-    ScheduleMainCaption();
+    emit MainCaptionChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -401,33 +453,19 @@ void TDocManager::AfterDocumentClosed()
 
 int TDocManager::TabOf(int number) const
 {
-    for (int i = 0; i < m_main.TC->count(); ++i) {
-        if (m_main.TC->tabData(i).toInt() == number)
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        if (m_tabs->tabData(i).toInt() == number)
             return i;
     }
     return -1;
 }
 
-void TDocManager::SetTabCaption(int number, const QString &caption)
-{
-    const int tab = TabOf(number);
-    if (tab >= 0)
-        m_main.TC->setTabText(tab, caption);
-}
-
-void TDocManager::SetTabHint(int number, const QString &hint)
-{
-    const int tab = TabOf(number);
-    if (tab >= 0)
-        m_main.TC->setTabToolTip(tab, hint);
-}
-
 void TDocManager::SelectDocumentTab(int number)
 {
     const int tab = TabOf(number);
-    if (tab >= 0 && tab != m_main.TC->currentIndex()) {
+    if (tab >= 0 && tab != m_tabs->currentIndex()) {
         m_syncingTabs = true;
-        m_main.TC->setCurrentIndex(tab);
+        m_tabs->setCurrentIndex(tab);
         m_syncingTabs = false;
     }
     ApplyExportedFileRule();
@@ -435,10 +473,10 @@ void TDocManager::SelectDocumentTab(int number)
 
 void TDocManager::RemoveDocumentTab(int number)
 {
-    for (int i = m_main.TC->count() - 1; i >= 0; --i) {
-        if (m_main.TC->tabData(i).toInt() == number) {
+    for (int i = m_tabs->count() - 1; i >= 0; --i) {
+        if (m_tabs->tabData(i).toInt() == number) {
             m_syncingTabs = true;
-            m_main.TC->removeTab(i);
+            m_tabs->removeTab(i);
             m_syncingTabs = false;
             return;
         }
@@ -447,9 +485,10 @@ void TDocManager::RemoveDocumentTab(int number)
 
 void TDocManager::ShowDocument(int number)
 {
-    for (TFrmChild *child : Documents()) {
-        if (child->Tag == number)
-            m_main.MdiArea->setActiveSubWindow(child);
+    for (TFrmChild *child : Windows()) {
+        const TDocument *document = DocumentOf(child);
+        if (document && document->Number() == number)
+            m_area->setActiveSubWindow(child);
     }
 }
 
@@ -457,58 +496,32 @@ void TDocManager::TCChange(int index)
 {
     if (m_syncingTabs || index < 0)
         return;
-    ShowDocument(m_main.TC->tabData(index).toInt());
+    ShowDocument(m_tabs->tabData(index).toInt());
     ApplyExportedFileRule();
 }
 
 QString TDocManager::MainCaption() const
 {
-    const TFrmChild *child = ActiveDocument();
-    if (!child || !child->isMaximized() || child->Caption().isEmpty())
+    const TFrmChild *child = ActiveWindow();
+    const TDocument *document = DocumentOf(child);
+    if (!document || !child->isMaximized())
         return kMainTitle;
-    return kMainTitle + QStringLiteral(" - [") + child->Caption() + QLatin1Char(']');
-}
-
-// The document area writes a maximised document's caption into the main
-// window's by itself, from a caption it remembers: after documents have come
-// and gone that one names closed documents. The caption is set anew once the
-// change is over.
-bool TDocManager::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == &m_main && event->type() == QEvent::WindowTitleChange)
-        ScheduleMainCaption();
-    return QObject::eventFilter(watched, event);
-}
-
-void TDocManager::ScheduleMainCaption()
-{
-    if (m_captionPending)
-        return;
-    m_captionPending = true;
-    QMetaObject::invokeMethod(this, &TDocManager::UpdateMainCaption, Qt::QueuedConnection);
-}
-
-void TDocManager::UpdateMainCaption()
-{
-    m_captionPending = false;
-    if (m_main.ShuttingDown())
-        return;
-    const QString caption = MainCaption();
-    if (m_main.windowTitle() != caption)
-        m_main.setWindowTitle(caption);
+    return kMainTitle + QStringLiteral(" - [") + document->Caption() + QLatin1Char(']');
 }
 
 void TDocManager::DocumentActivated(QMdiSubWindow *window)
 {
-    ScheduleMainCaption();
-    if (auto *child = qobject_cast<TFrmChild *>(window))
-        ErrorGuard::run([this, child] { SelectDocumentTab(child->Tag); });
+    emit MainCaptionChanged();
+    if (const TDocument *document = DocumentOf(qobject_cast<TFrmChild *>(window))) {
+        const int number = document->Number();
+        ErrorGuard::run([this, number] { SelectDocumentTab(number); });
+    }
 }
 
 void TDocManager::ApplyExportedFileRule()
 {
-    if (TFrmChild *child = ActiveDocument())
-        m_main.EnableDocumentActions(!IsExported(WithoutTrailingStar(child->Caption())));
+    if (const TDocument *document = ActiveDocument())
+        EnableDocumentActions(!document->Exported());
 }
 
 // ---------------------------------------------------------------------------
@@ -516,26 +529,26 @@ void TDocManager::ApplyExportedFileRule()
 
 void TDocManager::RunViewCommand(void (TFrmChild::*command)())
 {
-    if (TFrmChild *child = ActiveDocument())
+    if (TFrmChild *child = ActiveWindow())
         (child->*command)();
 }
 
 void TDocManager::Align(TPageAlignment mode)
 {
     m_alignment = mode;
-    if (TFrmChild *child = ActiveDocument())
+    if (TFrmChild *child = ActiveWindow())
         child->PlacePanel(mode);
 }
 
 void TDocManager::Arrange(Qt::Orientation orientation)
 {
-    const QList<TFrmChild *> documents = Documents();
-    if (documents.isEmpty())
+    const QList<TFrmChild *> windows = Windows();
+    if (windows.isEmpty())
         return;
-    const QRect area = m_main.MdiArea->viewport()->rect();
-    const int n = int(documents.size());
+    const QRect area = m_area->viewport()->rect();
+    const int n = int(windows.size());
     for (int i = 0; i < n; ++i) {
-        TFrmChild *child = documents.at(i);
+        TFrmChild *child = windows.at(i);
         child->showNormal();
         if (orientation == Qt::Horizontal) {
             const int h = area.height() / n;
@@ -561,37 +574,9 @@ void TDocManager::TileVertically()
 
 void TDocManager::Cascade()
 {
-    for (TFrmChild *child : Documents())
+    for (TFrmChild *child : Windows())
         child->showNormal();
-    m_main.MdiArea->cascadeSubWindows();
-}
-
-// The arrangements stand also on the toolbar: they follow the number of
-// documents at once, not only when the menu opens. Close (Ctrl+F4) is
-// switched off only by opening the menu without documents, so the shortcut
-// still records its log entry when no document is open.
-void TDocManager::UpdateWindowMenu()
-{
-    const bool any = !Documents().isEmpty();
-    for (QAction *action : {m_main.WindowTileHorizontal1, m_main.WindowTileVertical1, m_main.WindowCascade1})
-        m_main.WireCommand(action, any);
-    if (any || !m_windowMenuShown)
-        m_main.WireCommand(m_main.WindowClose1, true);
-}
-
-void TDocManager::WindowMenuAboutToShow()
-{
-    m_windowMenuShown = true;
-    UpdateWindowMenu();
-    m_main.WireCommand(m_main.WindowClose1, !Documents().isEmpty());
-    m_main.SetCommandEnabled(m_main.WindowCloseAll1, !Documents().isEmpty());
-}
-
-void TDocManager::FileMenuAboutToShow()
-{
-    BuildRecentMenu();
-    if (!Documents().isEmpty())
-        m_main.SetCommandEnabled(m_main.FileSaveAs1, true);
+    m_area->cascadeSubWindows();
 }
 
 // ---------------------------------------------------------------------------
@@ -604,10 +589,9 @@ void TDocManager::AddRecentFile(const QString &path)
 
 void TDocManager::BuildRecentMenu()
 {
-    QMenu *menu = m_main.MenuRecent;
-    menu->clear();
+    m_recentMenu->clear();
     for (const TRecentFiles::MenuEntry &entry : m_recent->MenuEntries()) {
-        QAction *item = menu->addAction(entry.caption);
+        QAction *item = m_recentMenu->addAction(entry.caption);
         item->setStatusTip(entry.path);
         item->setToolTip(entry.path);
         item->setData(entry.path);
@@ -615,7 +599,7 @@ void TDocManager::BuildRecentMenu()
         connect(item, &QAction::triggered, this,
                 [this, path] { ErrorGuard::run([this, path] { OpenRecentFile(path); }); });
     }
-    menu->setEnabled(true);
+    m_recentMenu->setEnabled(true);
 }
 
 void TDocManager::OpenRecentFile(const QString &path)
@@ -626,79 +610,19 @@ void TDocManager::OpenRecentFile(const QString &path)
 
 void TDocManager::FilePrintExecute()
 {
-    TFrmChild *child = ActiveDocument();
-    if (!child)
+    const TDocument *document = ActiveDocument();
+    if (!document)
         return;
-    const QString path = child->Caption();
-    m_print.SetRequestPath(path);
-    if (path.endsWith(QLatin1Char('*'))) {
+    if (!document->Saved()) {
         Dialogs::message(QStringLiteral("请先保存数据文件！"));
         m_print.SetRequestPath(QString());
         return;
     }
+    const QString path = document->Path();
+    m_print.SetRequestPath(path);
     try {
         m_print.HandOffToPrinter(path);
     } catch (const KelvoError &) {
         Dialogs::message(QStringLiteral("请检查打印机是否准备就绪！"));
     }
-}
-
-// ---------------------------------------------------------------------------
-// What the view's handlers ask
-
-int TDocManager::documentCount()
-{
-    return int(Documents().size());
-}
-
-void TDocManager::setActiveModified(bool modified)
-{
-    if (TFrmChild *child = ActiveDocument())
-        child->Modified = modified;
-}
-
-void TDocManager::setActivePageKeys(bool pageKeys)
-{
-    if (TFrmChild *child = ActiveDocument())
-        child->PageKeys = pageKeys;
-}
-
-QString TDocManager::activeCaption()
-{
-    TFrmChild *child = ActiveDocument();
-    return child ? child->Caption() : QString();
-}
-
-void TDocManager::setActiveCaption(const QString &caption)
-{
-    if (TFrmChild *child = ActiveDocument())
-        child->SetCaption(caption);
-}
-
-QString TDocManager::activeTabCaption()
-{
-    TFrmChild *child = ActiveDocument();
-    const int tab = child ? TabOf(child->Tag) : -1;
-    return tab >= 0 ? m_main.TC->tabText(tab) : QString();
-}
-
-void TDocManager::setActiveTabCaption(const QString &caption)
-{
-    if (TFrmChild *child = ActiveDocument())
-        SetTabCaption(child->Tag, caption);
-}
-
-void TDocManager::enableSaveAction(bool enabled)
-{
-    m_main.SetCommandEnabled(m_main.FileSave1, enabled);
-}
-
-bool TDocManager::inputValid()
-{
-    return m_main.InputValid;
-}
-
-void TDocManager::setInputValid(bool valid)
-{
-    m_main.InputValid = valid;
 }

@@ -1,50 +1,64 @@
 #pragma once
 #include "TFrmChild.h"
 #include "TPrintHandOff.h"
-#include "TViewHost.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
-class QAction;
+class QMdiArea;
 class QMdiSubWindow;
-class TDataTree;
-class TDocEditActions;
+class QMenu;
+class QTabBar;
+class TDocument;
 class TFrmMain;
 class TRecentFiles;
 
-// The life of the documents in the main window: New, Open, Save, Save As,
-// Close, the tab strip, the document actions, the View and Window commands,
-// the recent files and the print command. It also answers the view's event
-// handlers about the active document.
-class TDocManager : public QObject, public TViewHost {
+// The life of the documents: New, Open, Save, Save As, Close, the tab strip,
+// the View and Window commands on document windows, the recent files and the
+// print command. It owns the document objects, fills the document area and
+// the tab strip, reads the shared state of the main window (kinds, folders,
+// settings, log, InputValid) and tells the window through its signals what
+// its actions should show.
+class TDocManager : public QObject {
     Q_OBJECT
 public:
-    explicit TDocManager(TFrmMain &main);
+    TDocManager(TFrmMain &main, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu);
     ~TDocManager() override;
 
-    TDataTree &DataTree() const { return *m_tree; }
-    TDocEditActions &EditActions() const { return *m_edit; }
     TPrintHandOff &PrintHandOff() { return m_print; }
 
     // --- Documents ----------------------------------------------------------
-    QList<TFrmChild *> Documents() const;     // window order
-    TFrmChild *ActiveDocument() const;
-    TFrmChild *FindDocument(const QString &path) const;   // caption less "*" equals path
+    QList<TDocument *> Documents() const;     // window order
+    QList<TFrmChild *> Windows() const;       // window order
+    TDocument *ActiveDocument() const;
+    TFrmChild *ActiveWindow() const;
+    TFrmChild *WindowOf(const TDocument *document) const;
+    // The open document of that file (exact comparison), if any.
+    TDocument *FindDocument(const QString &path) const;
+    // A document window is open (one being built or closed included).
+    bool HasDocuments() const { return !Windows().isEmpty(); }
+    // Some open document holds changes that are not on disk.
+    bool HasUnsavedChanges() const;
     int DocumentCounter() const { return m_documentCounter; }
     TPageAlignment PageAlignment() const { return m_alignment; }
 
     TFrmChild *NewDocument(int kind);
     void OpenByKind(int kind);
+    // Opens a file as the Open command does; also the way in for a file named
+    // on the command line or handed over by a second start.
     bool OpenDataFile(const QString &path);
     void FileSaveExecute();
     void FileSaveAs();
     void WindowCloseExecute();
     void WindowCloseAllExecute();
+    // Asks every document, in window order, whether it may close.
     bool CanCloseDocuments();
+    // Closes every document window, each asking about its changes; true when
+    // none is left open.
+    bool CloseAllDocuments();
 
     // The main window's caption: "Velmarin", followed by the active document's
     // caption in brackets while that document is maximised.
@@ -71,56 +85,47 @@ public:
     void OpenRecentFile(const QString &path);
     void FilePrintExecute();
 
-    // --- Rules on paths and captions -----------------------------------------
-    static QString WithoutTrailingStar(const QString &caption);
-    static QString FileNamePart(const QString &path);
-    // The extension, upper-cased; for an exported file the inner one.
-    static QString KindExtension(const QString &path);
-    static bool IsExported(const QString &path);
-    bool IsUntitled(const QString &caption) const;
     QString MappingFile(int kind) const;
 
-    // --- TViewHost ------------------------------------------------------------
-    int documentCount() override;
-    void setActiveModified(bool modified) override;
-    void setActivePageKeys(bool pageKeys) override;
-    QString activeCaption() override;
-    void setActiveCaption(const QString &caption) override;
-    QString activeTabCaption() override;
-    void setActiveTabCaption(const QString &caption) override;
-    void enableSaveAction(bool enabled) override;
-    bool inputValid() override;
-    void setInputValid(bool valid) override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+signals:
+    // All document actions on or off (EnableDocumentActions).
+    void DocumentActionsChanged(bool enabled);
+    void SaveActionChanged(bool enabled);
+    // A document window came or went.
+    void DocumentCountChanged(int count);
+    // The caption MainCaption() gives may have changed.
+    void MainCaptionChanged();
+    // A file was written under a new name.
+    void TreeRefreshRequested();
 
 private:
-    void WireCommands();
-    void ConnectWindowEvents();
+    class ViewHost;
+
+    TDocument *DocumentOf(const TFrmChild *child) const;
+    void ViewChanged(TFrmChild *child);
+    void ShowDocumentState(TDocument *document);
+    void SaveStateWanted(TFrmChild *child);
     void DocumentActivated(QMdiSubWindow *window);
     void FormClose(TFrmChild *child);
+    void DropDocument(TDocument *document);
     void DiscardDocument(TFrmChild *child);
     void CheckPictures(TFrmChild *child);
-    void SetTabCaption(int number, const QString &caption);
-    void SetTabHint(int number, const QString &hint);
-    void UpdateWindowMenu();
-    void WindowMenuAboutToShow();
-    void FileMenuAboutToShow();
+    // Save of the active document; the log names it as logCaption.
+    void Save(const QString &logCaption);
     void Log(const QString &operation, const QString &object);
     void Arrange(Qt::Orientation orientation);
     void AfterDocumentClosed();
-    void ScheduleMainCaption();
-    void UpdateMainCaption();
+    void EnableDocumentActions(bool on);
+    void EnableSave(bool on);
 
     TFrmMain &m_main;
+    QMdiArea *m_area;
+    QTabBar *m_tabs;
+    QMenu *m_recentMenu;
     TPrintHandOff m_print;
     std::unique_ptr<TRecentFiles> m_recent;
-    std::unique_ptr<TDocEditActions> m_edit;
-    std::unique_ptr<TDataTree> m_tree;
+    std::vector<std::unique_ptr<TDocument>> m_documents;
     int m_documentCounter = 0;
     TPageAlignment m_alignment = TPageAlignment::None;
-    bool m_windowMenuShown = false;
     bool m_syncingTabs = false;
-    bool m_captionPending = false;
 };

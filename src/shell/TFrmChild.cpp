@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "TDocPanel.h"
+#include "TDocument.h"
 #include "TViewHost.h"
 
 #include <QAction>
@@ -78,6 +79,34 @@ TFrmChild::TFrmChild(QWidget *parent)
 TFrmChild::~TFrmChild()
 {
     qApp->removeEventFilter(this);
+    // The view's controls go while their host is still there.
+    delete m_body;
+    m_body = nullptr;
+}
+
+void TFrmChild::SetDocument(TDocument *document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (document)
+        connect(document, &TDocument::Changed, this, &TFrmChild::showDocument);
+    showDocument();
+}
+
+void TFrmChild::showDocument()
+{
+    setWindowTitle(m_document ? m_document->Caption() : QString());
+}
+
+bool TFrmChild::Modified() const
+{
+    return m_document && m_document->Modified();
+}
+
+void TFrmChild::SetViewHost(std::unique_ptr<TViewHost> host)
+{
+    m_viewHost = std::move(host);
 }
 
 QScrollBar *TFrmChild::verticalBar() const
@@ -165,7 +194,7 @@ QSize TFrmChild::sizeHint() const
 
 bool TFrmChild::FormCloseQuery()
 {
-    if (!Modified)
+    if (!Modified())
         return true;
     QWidget *main = window();
     const QString title = main && main != this ? main->windowTitle() : windowTitle();
@@ -187,13 +216,7 @@ void TFrmChild::closeEvent(QCloseEvent *event)
 void TFrmChild::showEvent(QShowEvent *event)
 {
     QMdiSubWindow::showEvent(event);
-    updateSaveAction();
-}
-
-void TFrmChild::updateSaveAction()
-{
-    if (TViewHost *host = TViewHost::instance())
-        host->enableSaveAction(Modified);
+    emit SaveStateWanted(this);
 }
 
 bool TFrmChild::ownsObject(QObject *object) const
@@ -221,7 +244,7 @@ bool TFrmChild::FormKeyDown(QObject *receiver, int key)
         QCoreApplication::sendEvent(receiver, &escape);
         taken = true;
     }
-    updateSaveAction();
+    emit SaveStateWanted(this);
     return taken;
 }
 
@@ -279,7 +302,7 @@ bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonRelease:
         if (ownsObject(watched))
-            updateSaveAction();
+            emit SaveStateWanted(this);
         break;
     case QEvent::Wheel:
         if (watched == ScrollBox1->viewport())

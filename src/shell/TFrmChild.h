@@ -1,12 +1,17 @@
 #pragma once
+#include "TDocument.h"
+
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QString>
+#include <memory>
 
 class QKeyEvent;
 class QLineEdit;
 class QScrollArea;
 class QScrollBar;
 class TDocPanel;
+class TViewHost;
 
 // Horizontal placement of the pages inside a document window; one mode for
 // the whole program, none until the user chooses one.
@@ -14,7 +19,8 @@ enum class TPageAlignment { None, Left, Centre, Right };
 
 // A document window: the form's view on a white panel inside a scroll box.
 // It sees the navigation keys before the focused control does, and asks
-// before it closes with unsaved changes.
+// before it closes with unsaved changes. What it shows of its document
+// (caption, modified state) comes from the document object.
 class TFrmChild : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -28,12 +34,18 @@ public:
     TDocPanel *Panel = nullptr;
     QLineEdit *Edit1 = nullptr;
 
+    // The document shown; the manager owns it and may drop it before the
+    // window is gone.
+    TDocument *Document() const { return m_document; }
+    void SetDocument(TDocument *document);
+    // The document's caption (empty without a document).
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    bool Modified() const;
 
-    int Tag = 0;
-    int KindIndex = -1;
-    bool Modified = false;
+    // The host the view's handlers report to; it lives as long as the view.
+    TViewHost *ViewHost() const { return m_viewHost.get(); }
+    void SetViewHost(std::unique_ptr<TViewHost> host);
+
     bool PageKeys = true;
 
     // The View menu's commands on this window.
@@ -64,6 +76,8 @@ public:
 signals:
     // The close was allowed; the window is about to be destroyed.
     void FormClose(TFrmChild *child);
+    // Shown, clicked or a key pressed: "保存" follows the document's state.
+    void SaveStateWanted(TFrmChild *child);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,11 +89,13 @@ private:
     bool IsProgramShortcut(const QKeyEvent *key) const;
     bool ScrollBox1MouseWheel(QEvent *event);
     bool ownsObject(QObject *object) const;
-    void updateSaveAction();
     void updateContentSize();
+    void showDocument();
     void placeEdit1();
     QScrollBar *verticalBar() const;
 
     QWidget *m_body = nullptr;      // the window's client: scroll box and Edit1
     QWidget *m_content = nullptr;   // scrolled area holding Panel
+    QPointer<TDocument> m_document;
+    std::unique_ptr<TViewHost> m_viewHost;
 };

@@ -8,8 +8,10 @@
 #include "TAppSettings.h"
 #include "TCollapseAnimation.h"
 #include "TCommandIcon.h"
+#include "TDataTree.h"
 #include "TDocEditActions.h"
 #include "TDocManager.h"
+#include "TDocument.h"
 #include "TRavePaths.h"
 #include "TStatusHint.h"
 #include "TSysLog.h"
@@ -89,7 +91,10 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     MarkUnwired();
     ConnectCommands();
     FormCreate();
-    m_docs = std::make_unique<TDocManager>(*this);
+    m_docs = std::make_unique<TDocManager>(*this, MdiArea, TC, MenuRecent);
+    m_edit = std::make_unique<TDocEditActions>(*this);
+    m_tree = std::make_unique<TDataTree>(*this, *m_docs);
+    ConnectDocuments();
     // Nothing above measures text: the font database may be filling on
     // another thread until here.
     if (m_startup.beforeFirstText)
@@ -480,16 +485,85 @@ void TFrmMain::ConnectCommands()
     ConnectCommand(ActRefreshTree, &TFrmMain::RefreshTree);
 }
 
+void TFrmMain::ConnectDocuments()
+{
+    connect(m_docs.get(), &TDocManager::DocumentActionsChanged, this, &TFrmMain::EnableDocumentActions);
+    connect(m_docs.get(), &TDocManager::SaveActionChanged, this,
+            [this](bool on) { SetCommandEnabled(FileSave1, on); });
+    connect(m_docs.get(), &TDocManager::DocumentCountChanged, this, &TFrmMain::UpdateWindowMenu);
+    connect(m_docs.get(), &TDocManager::MainCaptionChanged, this, &TFrmMain::ScheduleMainCaption);
+    connect(m_docs.get(), &TDocManager::TreeRefreshRequested, this, &TFrmMain::RefreshTree);
+    connect(MenuFile, &QMenu::aboutToShow, this,
+            [this] { ErrorGuard::run([this] { FileMenuAboutToShow(); }); });
+    connect(MenuWindow, &QMenu::aboutToShow, this, &TFrmMain::WindowMenuAboutToShow);
+    UpdateWindowMenu();
+}
+
+// The arrangements stand also on the toolbar: they follow the number of
+// documents at once, not only when the menu opens. Close (Ctrl+F4) is
+// switched off only by opening the menu without documents, so the shortcut
+// still records its log entry when no document is open.
+void TFrmMain::UpdateWindowMenu()
+{
+    const bool any = m_docs->HasDocuments();
+    for (QAction *action : {WindowTileHorizontal1, WindowTileVertical1, WindowCascade1})
+        SetCommandEnabled(action, any);
+    if (any || !m_windowMenuShown)
+        SetCommandEnabled(WindowClose1, true);
+}
+
+void TFrmMain::WindowMenuAboutToShow()
+{
+    m_windowMenuShown = true;
+    UpdateWindowMenu();
+    SetCommandEnabled(WindowClose1, m_docs->HasDocuments());
+    SetCommandEnabled(WindowCloseAll1, m_docs->HasDocuments());
+}
+
+void TFrmMain::FileMenuAboutToShow()
+{
+    m_docs->BuildRecentMenu();
+    if (m_docs->HasDocuments())
+        SetCommandEnabled(FileSaveAs1, true);
+}
+
+// The document area writes a maximised document's caption into the main
+// window's by itself, from a caption it remembers: after documents have come
+// and gone that one names closed documents. The caption is set anew once the
+// change is over.
+void TFrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_docs)
+        ScheduleMainCaption();
+}
+
+void TFrmMain::ScheduleMainCaption()
+{
+    if (m_captionPending)
+        return;
+    m_captionPending = true;
+    QMetaObject::invokeMethod(this, &TFrmMain::UpdateMainCaption, Qt::QueuedConnection);
+}
+
+void TFrmMain::UpdateMainCaption()
+{
+    m_captionPending = false;
+    if (m_shutDown || !m_docs)
+        return;
+    const QString caption = m_docs->MainCaption();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
 void TFrmMain::MarkUnwired()
 {
     // These commands stand in the menus and on the toolbar but their work is
     // not built yet.
     const QList<QAction *> unwired = {
-        FileSave1, FileSaveAs1, FilePrint, SendWeb, SendEMail, SendExport,
+        SendWeb, SendEMail, SendExport,
         EditUndo1, EditCut1, EditCopy1, EditPaste1, EditDelete1,
-        Action1, Action2, Action3, Action4, Action5, Action6, AlignLeft, AlignMid, AlignRight,
         Update, Options,
-        WindowTileHorizontal1, WindowTileVertical1, WindowCascade1, WindowClose1, WindowCloseAll1,
         HelpContents1, HelpOnHelp1,
     };
     for (QAction *action : unwired) {
@@ -691,27 +765,27 @@ void TFrmMain::SendExportExecute()
 
 void TFrmMain::EditUndo1Execute()
 {
-    m_docs->EditActions().Undo();
+    m_edit->Undo();
 }
 
 void TFrmMain::EditCut1Execute()
 {
-    m_docs->EditActions().Cut();
+    m_edit->Cut();
 }
 
 void TFrmMain::EditCopy1Execute()
 {
-    m_docs->EditActions().Copy();
+    m_edit->Copy();
 }
 
 void TFrmMain::EditPaste1Execute()
 {
-    m_docs->EditActions().Paste();
+    m_edit->Paste();
 }
 
 void TFrmMain::EditDelete1Execute()
 {
-    m_docs->EditActions().Delete();
+    m_edit->Delete();
 }
 
 void TFrmMain::ViewToolBarExecute(bool visible)

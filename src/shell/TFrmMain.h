@@ -20,6 +20,8 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class TDataTree;
+class TDocEditActions;
 class TDocManager;
 class TFileTreeModel;
 class TStatusHint;
@@ -45,8 +47,10 @@ public:
     const QList<DataFileKind> &Kinds() const { return m_kinds; }
     // True once the shutdown has run; the documents are then discarded.
     bool ShuttingDown() const { return m_shutDown; }
-    // The documents, tab strip, tree commands, recent files and printing.
+    // The documents, tab strip, recent files and printing.
     TDocManager &Docs() const { return *m_docs; }
+    TDataTree &DataTree() const { return *m_tree; }
+    TDocEditActions &EditActions() const { return *m_edit; }
 
     QString DataFolder;
     QString TreeRootName;
@@ -209,6 +213,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     QMenu *createPopupMenu() override;
@@ -224,7 +229,14 @@ private:
     void MeasureClientArea();
     void CreateStatusBar();
     void ConnectCommands();
+    void ConnectDocuments();
     void MarkUnwired();
+    // The window commands follow the number of open documents.
+    void UpdateWindowMenu();
+    void WindowMenuAboutToShow();
+    void FileMenuAboutToShow();
+    void ScheduleMainCaption();
+    void UpdateMainCaption();
     void FormCreate();
     void FormClose();
     QAction *MakeAction(const char *name, const QString &caption, const QString &hint,
@@ -250,5 +262,10 @@ private:
     bool m_activationWaiting = false;
     bool m_painted = false;
     bool m_shutDown = false;
+    bool m_windowMenuShown = false;
+    bool m_captionPending = false;
+    std::unique_ptr<TDocEditActions> m_edit;
+    std::unique_ptr<TDataTree> m_tree;
+    // Last: the documents' windows go before everything they use.
     std::unique_ptr<TDocManager> m_docs;
 };

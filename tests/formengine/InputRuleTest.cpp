@@ -12,7 +12,7 @@
 Q_DECLARE_METATYPE(TInputRule::Kind)
 
 namespace {
-using Exit = void (*)(QWidget *);
+using Exit = void (*)(TViewHost *, QWidget *);
 
 Exit exitOf(TInputRule::Kind kind)
 {
@@ -116,7 +116,7 @@ private slots:
         setControlTag(&edit, tag);
         edit.setText(text);
         m_host->valid = message.isEmpty() ? false : true;
-        exitOf(kind)(&edit);
+        exitOf(kind)(m_host.get(), &edit);
         QCOMPARE(m_host->valid, message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(m_dialogs->requests.isEmpty());
@@ -133,7 +133,7 @@ private slots:
         QPlainTextEdit memo;
         memo.setPlainText("x");
         m_host->valid = false;
-        TCreateView::ZipCodeExit(&memo);
+        TCreateView::ZipCodeExit(m_host.get(), &memo);
         QVERIFY(!m_host->valid);
         QVERIFY(m_dialogs->requests.isEmpty());
     }
@@ -151,7 +151,7 @@ private slots:
                    "</p></view></r>");
         QWidget window;
         auto *panel = new QWidget(&window);
-        LoadView(templatePath, panel);
+        LoadView(templatePath, panel, m_host.get());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *zip = qobject_cast<QLineEdit *>(control(panel, "Zip"));
@@ -188,26 +188,26 @@ private slots:
                    "<r><view><e type=\"edit\" name=\"Zip\" tag=\"101\" left=\"10\" top=\"10\" width=\"100\" "
                    "height=\"20\" check=\"zipcode\"/></view></r>");
         auto first = std::make_unique<QWidget>();
-        LoadView(templatePath, first.get());
+        LoadView(templatePath, first.get(), m_host.get());
         auto *zip = qobject_cast<QLineEdit *>(control(first.get(), "Zip"));
         zip->setText("1");
-        TCreateView::ZipCodeExit(zip);
+        TCreateView::ZipCodeExit(m_host.get(), zip);
         QVERIFY(!m_host->valid);
 
         QWidget second;
-        LoadView(templatePath, &second);
+        LoadView(templatePath, &second, m_host.get());
         auto *other = qobject_cast<QLineEdit *>(control(&second, "Zip"));
         other->setText("2");
-        TCreateView::ZipCodeExit(other);
+        TCreateView::ZipCodeExit(m_host.get(), other);
         QVERIFY(!m_host->valid);
         first.reset();
         QVERIFY(!m_host->valid);   // the field that failed last is still there
 
         other->setText("100081");
-        TCreateView::ZipCodeExit(other);
+        TCreateView::ZipCodeExit(m_host.get(), other);
         QVERIFY(m_host->valid);
         other->setText("3");
-        TCreateView::ZipCodeExit(other);
+        TCreateView::ZipCodeExit(m_host.get(), other);
         QVERIFY(!m_host->valid);
         delete other;
         QVERIFY(m_host->valid);

@@ -48,7 +48,7 @@ private slots:
         auto *panel = new QWidget(m_window.get());
         writeGbXml(path("t.xml"), "<r><view><s type=\"selpic\" name=\"S1\" tag=\"400\" left=\"40\" top=\"50\" "
                                   "width=\"380\" height=\"240\"/></view></r>");
-        LoadView(path("t.xml"), panel);
+        LoadView(path("t.xml"), panel, m_host.get());
         m_frame = panel->findChild<TFrameSelPic *>("S1");
         QVERIFY(m_frame);
         m_window->resize(500, 400);
@@ -96,7 +96,6 @@ private slots:
         QCOMPARE(m_frame->pictureSize(), QSize(900, 700));
         QCOMPARE(m_frame->Image->size(), QSize(900, 700));
         QVERIFY(m_host->modified);
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
         QTRY_VERIFY(m_frame->ScrollBox1->horizontalScrollBar()->maximum() > 0);
         QVERIFY(m_frame->ScrollBox1->verticalScrollBar()->maximum() > 0);
 
@@ -106,7 +105,6 @@ private slots:
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 1);
         QCOMPARE(m_dialogs->requests.first().directory, m_dir.path());
         QVERIFY(!m_host->modified);
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda"));
     }
 
     void unloadableFileAsksAgain()

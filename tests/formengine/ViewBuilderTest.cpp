@@ -82,7 +82,7 @@ private:
 
     void build(const QString &body)
     {
-        LoadView(write(QStringLiteral("t.xml"), body), m_panel);
+        LoadView(write(QStringLiteral("t.xml"), body), m_panel, m_host.get());
     }
 
 private slots:
@@ -95,14 +95,15 @@ private slots:
 
     void cleanup()
     {
-        m_host.reset();
+        // The view goes before the host it reports to.
         m_window.reset();
+        m_host.reset();
     }
 
     void exampleTemplateBuildsTheDescribedView()
     {
         const QString templatePath = copyExample(m_dir.path());
-        LoadView(templatePath, m_panel);
+        LoadView(templatePath, m_panel, m_host.get());
 
         QCOMPARE(names(m_panel), (QStringList{"P1", "E1", "C1", "CB_OWNER_UR1", "S1"}));
         auto *pageLabel = qobject_cast<QLabel *>(control(m_panel, "P1"));
@@ -436,11 +437,11 @@ private slots:
         writeBytes(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><view>%1</view></r>")
                              .arg(element("checkbox", "C", 101, "defaultvalue=\"镕铸\""))
                              .toUtf8());
-        LoadView(path, m_panel);
+        LoadView(path, m_panel, m_host.get());
         QCOMPARE(qobject_cast<QCheckBox *>(control(m_panel, "C"))->text(), QStringLiteral("镕铸"));
     }
 
-    void firstChangeMarksCaptionAndTabOnce()
+    void everyChangeReportsToTheHost()
     {
         build(viewTemplate(page(element("edit", "E", 101))));
         auto *edit = qobject_cast<QLineEdit *>(control(m_panel, "E"));
@@ -448,12 +449,9 @@ private slots:
         edit->setText("1");
         QVERIFY(m_host->modified);
         QVERIFY(!m_host->pageKeys);
-        QVERIFY(m_host->saveEnabled);
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
-        QCOMPARE(m_host->tabCaption, QStringLiteral("a1.dda*"));
+        QCOMPARE(m_host->changes, 1);
         edit->setText("12");
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
-        QCOMPARE(m_host->tabCaption, QStringLiteral("a1.dda*"));
+        QCOMPARE(m_host->changes, 2);
     }
 
     void changesOfEveryInputKindMark_data()
@@ -493,19 +491,18 @@ private slots:
         else if (auto *listBox = qobject_cast<QListWidget *>(w))
             listBox->setCurrentRow(2);
         QVERIFY(m_host->modified);
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda*"));
     }
 
-    void labelsPagesAndNoDocumentDoNotMark()
+    void labelsPagesAndViewsWithoutHostDoNotMark()
     {
         build(viewTemplate(page(element("edit", "E", 101) + element("label", "L", 2))));
-        TCreateView::ControlChange(control(m_panel, "L"));
-        TCreateView::ControlChange(control(m_panel, "P1"));
+        TCreateView::ControlChange(m_host.get(), control(m_panel, "L"));
+        TCreateView::ControlChange(m_host.get(), control(m_panel, "P1"));
         QVERIFY(!m_host->modified);
-        m_host->documents = 0;
-        qobject_cast<QLineEdit *>(control(m_panel, "E"))->setText("x");
+        QWidget other;
+        LoadView(write(QStringLiteral("t.xml"), viewTemplate(page(element("edit", "E", 101)))), &other);
+        qobject_cast<QLineEdit *>(control(&other, "E"))->setText("x");
         QVERIFY(!m_host->modified);
-        QCOMPARE(m_host->caption, QStringLiteral("/data/a1.dda"));
     }
 
     void focusAndPageClicksSetPageKeys()
@@ -596,7 +593,7 @@ private slots:
 
     void missingTemplateFails()
     {
-        QVERIFY_THROWS_EXCEPTION(KelvoError, LoadView(m_dir.filePath("absent.xml"), m_panel));
+        QVERIFY_THROWS_EXCEPTION(KelvoError, LoadView(m_dir.filePath("absent.xml"), m_panel, m_host.get()));
         QVERIFY(viewControls(m_panel).isEmpty());
     }
 

@@ -9,6 +9,7 @@ int runDocumentsTests(int argc, char **argv);
 int runApplicantFillTests(int argc, char **argv);
 int runFileTreeModelTests(int argc, char **argv);
 int runDataTreeTests(int argc, char **argv);
+int runDocumentTests(int argc, char **argv);
 
 // One executable for the document commands; each group is its own test class.
 int main(int argc, char **argv)
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velmarin"));
     int failures = 0;
-    for (auto run : {runRecentFilesTests, runPrintHandOffTests, runFrmChildTests, runApplicantFillTests,
+    for (auto run : {runDocumentTests, runRecentFilesTests, runPrintHandOffTests, runFrmChildTests, runApplicantFillTests,
                      runDocumentsTests, runFileTreeModelTests, runDataTreeTests})
         failures += run(argc, argv);
     return failures;

@@ -3,6 +3,7 @@
 #include "TDataTree.h"
 #include "TDocManager.h"
 #include "TDocPanel.h"
+#include "TDocument.h"
 #include "TFrmChild.h"
 #include "TFrmMain.h"
 #include "TSysLog.h"
@@ -36,6 +37,7 @@ private slots:
     void closingAnUntouchedNewDocumentAsks();
     void closeWithoutDocumentsStillLogs();
     void openingAnOpenChangedFile();
+    void starInAFolderNameIsNoMark();
     void wrongKindIsRefused();
     void exportedFileIsReadOnly();
     void missingPictureIsCleared();
@@ -66,7 +68,7 @@ private slots:
 
 private:
     void startMain();
-    TFrmChild *active() const { return m_main->Docs().ActiveDocument(); }
+    TFrmChild *active() const { return m_main->Docs().ActiveWindow(); }
     QLineEdit *field(TFrmChild *child, const char *name) const
     {
         return child->Panel->findChild<QLineEdit *>(QLatin1String(name));
@@ -104,9 +106,8 @@ void TestDocuments::startMain()
 void TestDocuments::cleanup()
 {
     if (m_main) {
-        const QList<TFrmChild *> docs = m_main->Docs().Documents();
-        for (TFrmChild *child : docs)
-            child->Modified = false;
+        for (TDocument *document : m_main->Docs().Documents())
+            document->SetModified(false);
         m_main.reset();
     }
     m_dialogs.reset();
@@ -139,14 +140,14 @@ void TestDocuments::newTwice()
     QCOMPARE(m_main->Docs().Documents().size(), 2);
     QCOMPARE(first->Caption(), QStringLiteral("药品广告*"));
     QCOMPARE(second->Caption(), QStringLiteral("药品广告*"));
-    QCOMPARE(first->Tag, 1);
-    QCOMPARE(second->Tag, 2);
+    QCOMPARE(first->Document()->Number(), 1);
+    QCOMPARE(second->Document()->Number(), 2);
     QCOMPARE(m_main->TC->count(), 2);
     QCOMPARE(m_main->TC->tabText(0), QStringLiteral("药品广告*"));
     QCOMPARE(m_main->TC->tabText(1), QStringLiteral("药品广告*"));
     QCOMPARE(m_main->TC->tabToolTip(1), m_main->Kinds().at(0).TemplatePath);
     QCOMPARE(m_main->TC->currentIndex(), 1);
-    QVERIFY(second->Modified);
+    QVERIFY(second->Modified());
     QVERIFY(m_main->FileSave1->isEnabled());
     QVERIFY(m_main->FilePrint->isEnabled());
     QCOMPARE(first->Panel->size(), QSize(640, 2709));
@@ -206,7 +207,7 @@ void TestDocuments::openingAnOpenChangedFile()
     TFrmChild *child = active();
     QCOMPARE(child->Caption(), path);
     QCOMPARE(field(child, "EdtName")->text(), QStringLiteral("感冒药"));
-    QVERIFY(!child->Modified);
+    QVERIFY(!child->Modified());
     QVERIFY(!m_main->FileSave1->isEnabled());
     QCOMPARE(m_main->TC->tabText(0), QStringLiteral("a.dda"));
     QCOMPARE(m_main->TC->tabToolTip(0), path);
@@ -219,6 +220,35 @@ void TestDocuments::openingAnOpenChangedFile()
     QCOMPARE(m_main->Docs().Documents().size(), 2);
     QCOMPARE(active(), child);
     QVERIFY(m_main->SysLog().PendingLines().filter(QStringLiteral("打开")).size() == 1);
+}
+
+// "*" is a legal character of Linux file names: it must neither hide the
+// change mark nor be dropped from the path that Save writes.
+void TestDocuments::starInAFolderNameIsNoMark()
+{
+    m_install->installFakePrinter();
+    const QString starred = m_install->writeDataFile("A*B/x.dda", QStringLiteral("原"));
+    const QString other = m_install->writeDataFile("AB/x.dda", QStringLiteral("别的"));
+    const QByteArray otherBefore = readFile(other);
+    startMain();
+    QVERIFY(m_main->OpenDataFile(starred));
+    TFrmChild *child = active();
+    QCOMPARE(child->Caption(), starred);
+    type(field(child, "EdtName"), QStringLiteral("新"));
+    QVERIFY(child->Modified());
+    QCOMPARE(child->Caption(), starred + "*");
+    QCOMPARE(m_main->TC->tabText(0), QStringLiteral("x.dda*"));
+    m_main->FilePrint->trigger();
+    QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("请先保存数据文件！")}));
+    m_dialogs->clear();
+    m_main->FileSave1->trigger();
+    QVERIFY(m_dialogs->texts().isEmpty());
+    QVERIFY(TextCodec::decode(readFile(starred)).contains(QStringLiteral("新")));
+    QCOMPARE(readFile(other), otherBefore);
+    QCOMPARE(child->Caption(), starred);
+    // Opening it again finds the open window by its real path.
+    QVERIFY(!m_main->OpenDataFile(starred));
+    QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("文件已经打开！")}));
 }
 
 void TestDocuments::wrongKindIsRefused()
@@ -240,7 +270,7 @@ void TestDocuments::exportedFileIsReadOnly()
     QVERIFY(m_main->OpenDataFile(path));
     TFrmChild *child = active();
     QCOMPARE(child->Caption(), path);
-    QCOMPARE(child->KindIndex, 0);
+    QCOMPARE(child->Document()->Kind(), 0);
     for (QAction *action : {m_main->FileSave1, m_main->FileSaveAs1, m_main->FilePrint, m_main->WindowCloseAll1})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     type(field(child, "EdtName"), QStringLiteral("改"));
@@ -258,7 +288,7 @@ void TestDocuments::missingPictureIsCleared()
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("图片文件不存在，请重新选择！")}));
-    QVERIFY(active()->Modified);
+    QVERIFY(active()->Modified());
     QCOMPARE(active()->Caption(), path + "*");
     QVERIFY(m_main->FileSave1->isEnabled());
 }
@@ -283,7 +313,7 @@ void TestDocuments::saveOfUntitledRunsSaveAs()
     QCOMPARE(child->Caption(), saved);
     QCOMPARE(m_main->TC->tabText(0), QStringLiteral("first.dda"));
     QCOMPARE(m_main->TC->tabToolTip(0), saved);
-    QVERIFY(!child->Modified);
+    QVERIFY(!child->Modified());
     QVERIFY(!m_main->FileSave1->isEnabled());
     QCOMPARE(m_main->SysLog().PendingLines().filter(QStringLiteral("保存")).size(), 1);
     // The object is the tab's caption before the save.
@@ -475,7 +505,7 @@ void TestDocuments::closeAllWithOneCancel()
     QTRY_VERIFY(first.isNull());
     QVERIFY(second);
     QCOMPARE(m_main->TC->count(), 1);
-    QCOMPARE(m_main->TC->tabData(0).toInt(), second->Tag);
+    QCOMPARE(m_main->TC->tabData(0).toInt(), second->Document()->Number());
     QVERIFY(m_main->FileSave1->isEnabled());
     QCOMPARE(m_main->SysLog().PendingLines().filter(QStringLiteral("关闭所有窗口")).size(), 1);
 }
@@ -596,7 +626,7 @@ void TestDocuments::failedBuildLeavesNoWindow()
     QCOMPARE(m_main->Docs().DocumentCounter(), 1);
     // The document that was there before stays the one the commands act on.
     QVERIFY(active());
-    QCOMPARE(active()->Tag, 1);
+    QCOMPARE(active()->Document()->Number(), 1);
     QCOMPARE(m_main->TC->currentIndex(), 0);
     QVERIFY(m_main->FilePrint->isEnabled());
 }
@@ -623,7 +653,7 @@ void TestDocuments::treeMenu()
         writeFile(m_dataPath + file, "x");
     m_install->writeDataFile("a.dda.xml", QStringLiteral("导出"));
     startMain();
-    TDataTree &tree = m_main->Docs().DataTree();
+    TDataTree &tree = m_main->DataTree();
     const QModelIndex index = treeIndex(m_dataPath + name);
     QVERIFY(index.isValid());
     QCOMPARE(tree.PrepareTreeMenu(index), visible);
@@ -650,7 +680,7 @@ void TestDocuments::deleteFromTree()
     const QString open = m_install->writeDataFile("open.dda", QStringLiteral("开"));
     const QString victim = m_install->writeDataFile("victim.dda", QStringLiteral("删"));
     startMain();
-    TDataTree &tree = m_main->Docs().DataTree();
+    TDataTree &tree = m_main->DataTree();
     QVERIFY(m_main->OpenDataFile(open));
     type(field(active(), "EdtName"), QStringLiteral("改"));
     QVERIFY(tree.PrepareTreeMenu(treeIndex(open)));
@@ -736,7 +766,7 @@ void TestDocuments::printFromTreeUsesTheDisk()
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     type(field(active(), "EdtName"), QStringLiteral("未存"));
-    TDataTree &tree = m_main->Docs().DataTree();
+    TDataTree &tree = m_main->DataTree();
     QVERIFY(tree.PrepareTreeMenu(treeIndex(path)));
     tree.ItemPrint->trigger();
     QVERIFY(!m_main->TreeMode);

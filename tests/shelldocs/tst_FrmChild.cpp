@@ -1,5 +1,6 @@
 #include "DocsTestSupport.h"
 #include "TDocPanel.h"
+#include "TDocument.h"
 #include "TFrmChild.h"
 
 #include <QLabel>
@@ -101,7 +102,7 @@ void TestFrmChild::layoutOfTheWindow()
     QCOMPARE(m_child->Edit1->y(), 0);
     QCOMPARE(m_child->font().pixelSize(), 13);
     QVERIFY(m_child->isMaximized());
-    QVERIFY(!m_child->Modified);
+    QVERIFY(!m_child->Modified());
     QVERIFY(m_child->PageKeys);
 }
 
@@ -231,7 +232,9 @@ void TestFrmChild::closeQuestion()
     DialogScript dialogs;
     int closed = 0;
     connect(m_child, &TFrmChild::FormClose, this, [&closed] { ++closed; });
-    m_child->Modified = true;
+    TDocument document(1, 0, QStringLiteral("药品广告"), QStringLiteral("/t/view.xml"));
+    m_child->SetDocument(&document);
+    QCOMPARE(m_child->windowTitle(), QStringLiteral("药品广告*"));
     dialogs.answer(Dialogs::Answer::Cancel);
     QVERIFY(!m_child->close());
     QCOMPARE(closed, 0);

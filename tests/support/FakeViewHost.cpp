@@ -1,21 +1,8 @@
 #include "FakeViewHost.h"
 
-FakeViewHost::FakeViewHost()
-{
-    TViewHost::setInstance(this);
-}
-
-FakeViewHost::~FakeViewHost()
-{
-    if (TViewHost::instance() == this)
-        TViewHost::setInstance(nullptr);
-}
-
 void FakeViewHost::resetMarks()
 {
     modified = false;
+    changes = 0;
     pageKeys = true;
-    caption = QStringLiteral("/data/a1.dda");
-    tabCaption = QStringLiteral("a1.dda");
-    saveEnabled = false;
 }
