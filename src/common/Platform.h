@@ -29,4 +29,15 @@ public:
     virtual bool sendClose(const QString &className, const QString &title) = 0;
     // Asks without waiting.
     virtual bool postClose(const QString &className, const QString &title) = 0;
+    // Hands a file to the published window, as a second start of its program
+    // does: the window receives a QFileOpenEvent for path from its event
+    // loop. True when the window took the request; false when none answers
+    // (also where the platform offers no such hand-over).
+    virtual bool sendOpenFile(const QString &className, const QString &title, const QString &path)
+    {
+        Q_UNUSED(className)
+        Q_UNUSED(title)
+        Q_UNUSED(path)
+        return false;
+    }
 };

@@ -1,5 +1,6 @@
 #include "PlatformLinux.h"
 
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "LocalLineServer.h"
 #include "LocalLineSocket.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -129,7 +131,9 @@ PlatformLinux::~PlatformLinux()
 
 QString PlatformLinux::registryFilePath()
 {
-    const QString path = qEnvironmentVariable("KELVO_REGISTRY_FILE");
+    QString path = qEnvironmentVariable("KELVO_REGISTRY_FILE");
+    if (path.isEmpty())
+        path = FilePlaces::current().recordFile();
     return path.isEmpty() ? QString::fromLatin1(DefaultRegistryFile) : path;
 }
 
@@ -278,6 +282,16 @@ void PlatformLinux::answer(LocalLineSocket *socket, const QPointer<QWidget> &tar
                                if (target && target->close())
                                    stopListening(target);
                            });
+    } else if (request.startsWith("OPEN ")) {
+        const QString path = QFile::decodeName(QByteArray::fromBase64(request.mid(5)));
+        if (path.isEmpty() || !target) {
+            reply(socket, "REFUSED");
+            return;
+        }
+        reply(socket, "OK");
+        // Opened from the event loop: the sender does not wait for the
+        // questions an open may ask.
+        QCoreApplication::postEvent(target, new QFileOpenEvent(path));
     } else {
         reply(socket, "UNKNOWN");
     }
@@ -295,6 +309,13 @@ bool PlatformLinux::sendClose(const QString &className, const QString &title)
 {
     const Exchange result = exchange(endpointPath(className, title), "CLOSE", -1);
     return result.answered && (result.answer == "CLOSED" || result.answer == "REFUSED");
+}
+
+bool PlatformLinux::sendOpenFile(const QString &className, const QString &title, const QString &path)
+{
+    const Exchange result = exchange(endpointPath(className, title),
+                                     "OPEN " + QFile::encodeName(path).toBase64(), BriefAnswerMs);
+    return result.answered && result.answer == "OK";
 }
 
 bool PlatformLinux::postClose(const QString &className, const QString &title)

@@ -10,7 +10,8 @@ class LocalLineSocket;
 // The platform on systems other than Windows.
 //
 // The installation record goes to a system-wide settings file (the path in
-// KELVO_REGISTRY_FILE, else /etc/xdg/Tamrel/Kelvo.conf).
+// KELVO_REGISTRY_FILE, else the user's record of a read-only installation,
+// else /etc/xdg/Tamrel/Kelvo.conf).
 //
 // Window identity: each published window listens on local sockets in the
 // user's runtime folder, named after its class name and title and after its
@@ -31,6 +32,7 @@ public:
     bool findWindow(const QString &className, const QString &title) override;
     bool sendClose(const QString &className, const QString &title) override;
     bool postClose(const QString &className, const QString &title) override;
+    bool sendOpenFile(const QString &className, const QString &title, const QString &path) override;
 
     static QString registryFilePath();
     // True for a UI language tag in Simplified Chinese ("zh", "zh-CN", "zh-Hans", "zh-SG").

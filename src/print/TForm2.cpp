@@ -1,5 +1,6 @@
 #include "TForm2.h"
 #include "ErrorGuard.h"
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "TMyPrint.h"
 #include "TRvSystem.h"
@@ -46,7 +47,8 @@ bool TForm2::pdfWritten() const
 void TForm2::readHandOff(const QString &workingFolder)
 {
     const QDir folder(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
-    m_handOff = std::make_unique<IniFile>(folder.filePath(QStringLiteral("KelvoPrt.ini")));
+    // A read-only installation hands off through the user's folder.
+    m_handOff = std::make_unique<IniFile>(FilePlaces::current().programFile(folder.filePath(QStringLiteral("KelvoPrt.ini"))));
     DataFile = m_handOff->readString(QStringLiteral("prtfile"), QStringLiteral("path"));
     DrugProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dda"));
     DeviceProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dma"));

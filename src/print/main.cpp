@@ -1,5 +1,7 @@
+#include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FilePlaces.h"
 #include "SingleInstance.h"
 #include "TForm2.h"
 #include <QApplication>
@@ -13,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KelvoPrt"));
     QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    AppIcon::apply();
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
     QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
     // The printer set-up comes from Qt; it speaks the program's language when
@@ -29,6 +32,9 @@ int main(int argc, char *argv[])
         Dialogs::message(QStringLiteral("广告审查申请表打印输出系统已经运行！"));
         return 0;
     }
+
+    // Where Kelvo left the hand-off file.
+    FilePlaces::setCurrent(FilePlaces::forProgram(QCoreApplication::applicationFilePath()));
 
     // The engine's windows close while the main window is still hidden;
     // none of them may end the program.

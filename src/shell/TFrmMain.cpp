@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "Platform.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -42,6 +44,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -590,11 +593,12 @@ void TFrmMain::FormCreate()
 {
     InputValid = true;
 
-    const QString settingsPath = m_startup.BesideExecutable(QStringLiteral(".ini"));
+    const FilePlaces &places = FilePlaces::current();
+    const QString settingsPath = places.programFile(m_startup.BesideExecutable(QStringLiteral(".ini")));
     createEmptyFile(settingsPath);
     m_kelvoIni = std::make_unique<IniFile>(settingsPath);
 
-    m_log = std::make_unique<TSysLog>(m_startup.BesideExecutable(QStringLiteral(".log")));
+    m_log = std::make_unique<TSysLog>(places.programFile(m_startup.BesideExecutable(QStringLiteral(".log"))));
     m_log->WriteLog(QStringLiteral("启动"), QStringLiteral("系统"));
 
     m_sysPath = std::make_unique<TSysPath>(TSysPath::ResolveRoot(m_startup.executablePath));
@@ -602,6 +606,8 @@ void TFrmMain::FormCreate()
 
     LoadDataFileKinds(m_sysPath->ConfigPath + QStringLiteral("config.ini"));
 
+    // A read-only installation's default data folder is the user's own.
+    m_sysPath->DataPath = places.prepareDataFolder(m_sysPath->DataPath);
     // A data folder that cannot be made shows up as an empty tree, not a message.
     QDir().mkpath(m_sysPath->DataPath);
 
@@ -611,7 +617,7 @@ void TFrmMain::FormCreate()
 
     EnableDocumentActions(false);
 
-    m_printIni = std::make_unique<IniFile>(m_sysPath->BinPath + QStringLiteral("KelvoPrt.ini"));
+    m_printIni = std::make_unique<IniFile>(places.programFile(m_sysPath->BinPath + QStringLiteral("KelvoPrt.ini")));
     try {
         TRavePaths::Write(*m_printIni, m_kinds);
     } catch (const KelvoError &) {
@@ -917,6 +923,9 @@ bool TFrmMain::event(QEvent *event)
     case QEvent::WindowActivate:
         FirstActivation();
         break;
+    case QEvent::FileOpen:
+        FileFromOtherStart(static_cast<QFileOpenEvent *>(event)->file());
+        return true;
     case QEvent::Paint:
         if (!m_painted) {
             m_painted = true;
@@ -981,6 +990,32 @@ void TFrmMain::FormActivate()
     const QString file = m_startup.CommandLineFile();
     if (!file.isEmpty())
         OpenDataFile(file);
+    // Files that later starts handed over before this first activation.
+    const QStringList handedOver = std::exchange(m_handedOver, QStringList());
+    for (const QString &path : handedOver)
+        ErrorGuard::run([this, &path] { OpenDataFile(path); });
+}
+
+void TFrmMain::FileFromOtherStart(const QString &path)
+{
+    if (m_shutDown || path.isEmpty())
+        return;
+    BringToFront();
+    // Before the first activation the command-line file goes first, after
+    // the language question.
+    if (!m_activated) {
+        m_handedOver << path;
+        return;
+    }
+    ErrorGuard::run([this, &path] { OpenDataFile(path); });
+}
+
+void TFrmMain::BringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
 }
 
 bool TFrmMain::CanCloseDocuments()

@@ -203,6 +203,10 @@ public:
     void FormActivate();
     // Runs FormActivate once, at the first activation or when none came.
     void FirstActivation();
+    // A file that a later start of the program handed over: opened as by
+    // Open, and the window comes to the front.
+    void FileFromOtherStart(const QString &path);
+    void BringToFront();
     static constexpr int ActivationFallbackMs = 700;
     // Asks every document window, in window order, whether it may close.
     virtual bool CanCloseDocuments();
@@ -260,6 +264,7 @@ private:
     // The command-line file waits until the language question is answered.
     bool m_formShowDone = false;
     bool m_activationWaiting = false;
+    QStringList m_handedOver;
     bool m_painted = false;
     bool m_shutDown = false;
     bool m_windowMenuShown = false;

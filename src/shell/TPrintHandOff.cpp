@@ -1,6 +1,7 @@
 #include "TPrintHandOff.h"
 
 #include "Dialogs.h"
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "ShellRun.h"
 
@@ -11,7 +12,7 @@ TPrintHandOff::TPrintHandOff(const QString &binPath)
 
 QString TPrintHandOff::HandOffFile() const
 {
-    return m_binPath + QStringLiteral("KelvoPrt.ini");
+    return FilePlaces::current().programFile(m_binPath + QStringLiteral("KelvoPrt.ini"));
 }
 
 QString TPrintHandOff::PrintProgram() const

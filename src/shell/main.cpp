@@ -1,5 +1,7 @@
+#include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FilePlaces.h"
 #include "FontWarmUp.h"
 #include "Platform.h"
 #include "SingleInstance.h"
@@ -9,6 +11,8 @@
 #include "TStartup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,6 +26,8 @@ namespace {
 // Any fixed name no other product uses.
 const QString InstanceName = QStringLiteral("Tamrel.Kelvo.Velmarin");
 const QString Title = QStringLiteral("Velmarin");
+// The main window's identity, by which other programs find it.
+const QString WindowClass = QStringLiteral("TFrmMain");
 
 const QString SongFace = QStringLiteral("AR PL UMing CN");
 
@@ -70,7 +76,7 @@ int runMainWindow(QApplication &app, FontWarmUp &fonts)
         splash.ShowAndPaint();
         window = std::make_unique<TFrmMain>(startup);
     }
-    Platform::instance().publishWindow(window.get(), QStringLiteral("TFrmMain"), Title);
+    Platform::instance().publishWindow(window.get(), WindowClass, Title);
     if (exitWhenShown) {
         // The line tells a benchmark the moment the window stands, apart from
         // the time the shutdown takes.
@@ -86,14 +92,43 @@ int runMainWindow(QApplication &app, FontWarmUp &fonts)
     return result;
 }
 
+// How long a second start tries to reach the running program's window; it
+// may still be starting.
+constexpr int HandOverMs = 20000;
+constexpr int HandOverRetryMs = 100;
+
+// A second start ends silently; one with a file hands the file to the
+// running program first. True when this start is the running one after all
+// (the other ended meanwhile).
+bool handOverOrAcquire(SingleInstance &instance)
+{
+    if (instance.tryAcquire())
+        return true;
+    const QString file = TStartup::FromApplication().CommandLineFile();
+    if (file.isEmpty())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < HandOverMs) {
+        if (Platform::instance().sendOpenFile(WindowClass, Title, file))
+            return false;
+        if (instance.tryAcquire())
+            return true;
+        QThread::msleep(HandOverRetryMs);
+    }
+    return false;
+}
+
 int run(QApplication &app, FontWarmUp &fonts)
 {
-    // A second start ends at once and silently.
     SingleInstance instance(InstanceName);
-    if (!instance.tryAcquire())
+    if (!handOverOrAcquire(instance))
         return 0;
 
     try {
+        // Where this start keeps its settings, log and hand-off file.
+        FilePlaces::setCurrent(FilePlaces::forProgram(QCoreApplication::applicationFilePath()));
+        AppIcon::apply();
         Dialogs::installFromEnvironment();
         ErrorGuard::setTitle(Title);
         QApplication::setStyle(new TAppStyle);

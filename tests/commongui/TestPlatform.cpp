@@ -1,12 +1,15 @@
 #include "TestRegistry.h"
 
 #include "HelperProcess.h"
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "PlatformLinux.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,12 +31,22 @@ QStringList windowArguments(const QString &title, int refusals, int delayMs = 0,
     return arguments;
 }
 
-// A window of this process that counts the close requests it accepts.
+// A window of this process that counts the close requests it accepts and
+// records the files handed to it.
 class CountingWindow : public QWidget {
 public:
     int closes = 0;
+    QStringList opened;
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::FileOpen) {
+            opened << static_cast<QFileOpenEvent *>(event)->file();
+            return true;
+        }
+        return QWidget::event(event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         ++closes;
@@ -61,6 +74,9 @@ private slots:
     void postCloseDoesNotWait();
     void deadEndpointIsNotFound();
     void windowOfThisProcess();
+    void openFileHandedToWindow_data();
+    void openFileHandedToWindow();
+    void userRecordOfReadOnlyInstallation();
 };
 
 void TestPlatform::registryRecordWritten()
@@ -260,6 +276,52 @@ void TestPlatform::windowOfThisProcess()
         QVERIFY(platform.findWindow(UpdaterClass, title));
     }
     QVERIFY(!platform.findWindow(UpdaterClass, title));
+}
+
+void TestPlatform::openFileHandedToWindow_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QStringLiteral("/home/user/a.dda");
+    QTest::newRow("Chinese name with blanks") << QStringLiteral("/home/用户/广告 申请 表.dda");
+    // Legal in a file name, and the end of a request line.
+    QTest::newRow("line end in the name") << QStringLiteral("/tmp/a\nOPEN b.dda");
+    QTest::newRow("a long path") << QStringLiteral("/tmp/") + QString(3000, QLatin1Char('x')) + QStringLiteral(".dma");
+}
+
+void TestPlatform::openFileHandedToWindow()
+{
+    QFETCH(QString, path);
+    PlatformLinux platform;
+    const QString title = QStringLiteral("接收文件");
+    QVERIFY(!platform.sendOpenFile(UpdaterClass, title, path));
+
+    CountingWindow window;
+    platform.publishWindow(&window, UpdaterClass, title);
+    QVERIFY(platform.sendOpenFile(UpdaterClass, title, path));
+    // Delivered from the event loop, not while the sender waits.
+    QTRY_COMPARE(window.opened, QStringList{path});
+    QCOMPARE(window.closes, 0);
+    platform.withdrawWindow(&window);
+    QVERIFY(!platform.sendOpenFile(UpdaterClass, title, path));
+}
+
+void TestPlatform::userRecordOfReadOnlyInstallation()
+{
+    QTemporaryDir dir;
+    qunsetenv("KELVO_REGISTRY_FILE");
+    QCOMPARE(PlatformLinux::registryFilePath(), QStringLiteral("/etc/xdg/Tamrel/Kelvo.conf"));
+    FilePlaces::setCurrent(FilePlaces(dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("data"))));
+    QCOMPARE(PlatformLinux::registryFilePath(), dir.filePath(QStringLiteral("config/Kelvo.conf")));
+    PlatformLinux platform;
+    QDir().mkpath(dir.filePath(QStringLiteral("config")));
+    platform.registerInstallation(QStringLiteral("/opt/kelvo/"), QStringLiteral("2.0.0"));
+    const IniFile record(dir.filePath(QStringLiteral("config/Kelvo.conf")));
+    QCOMPARE(record.readString(QStringLiteral("Software\\Tamrel\\Kelvo"), QStringLiteral("SetupPath")),
+             QStringLiteral("/opt/kelvo/"));
+    // The variable still wins.
+    qputenv("KELVO_REGISTRY_FILE", "/somewhere/else.conf");
+    QCOMPARE(PlatformLinux::registryFilePath(), QStringLiteral("/somewhere/else.conf"));
+    FilePlaces::setCurrent(FilePlaces());
 }
 
 static TestRegistry::Add<TestPlatform> registration;

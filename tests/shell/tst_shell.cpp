@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -305,6 +306,8 @@ private slots:
     void commandLineFile();
     void commandLineFileWaitsForLanguageQuestion_data();
     void commandLineFileWaitsForLanguageQuestion();
+    void fileFromOtherStart_data();
+    void fileFromOtherStart();
     void shutdownWritesExitAndCanBeRefused();
     void shutdownCompletesWhenLogCannotBeWritten();
     void shutdownAnimationCompletes();
@@ -318,6 +321,7 @@ private slots:
     void processStartupWrites();
     void processSecondInstanceEndsSilently();
     void processMakesNoOpenGLContext();
+    void processSecondStartHandsOverItsFile();
 
 private:
     QTemporaryDir m_home;
@@ -1186,6 +1190,55 @@ void TestShell::commandLineFile()
     QVERIFY(script.seen.isEmpty());
 }
 
+void TestShell::fileFromOtherStart_data()
+{
+    QTest::addColumn<bool>("beforeActivation");
+    QTest::addColumn<bool>("withCommandLineFile");
+    QTest::newRow("running window opens it at once") << false << false;
+    // The command-line file first, then what later starts handed over.
+    QTest::newRow("before the first activation, after the command-line file") << true << true;
+    QTest::newRow("before the first activation, no command-line file") << true << false;
+}
+
+void TestShell::fileFromOtherStart()
+{
+    QFETCH(bool, beforeActivation);
+    QFETCH(bool, withCommandLineFile);
+    InstallTree tree;
+    const QString first = tree.dir.path() + QStringLiteral("/first.dda");
+    const QString handed = tree.dir.path() + QStringLiteral("/申请 表.dda");
+    writeBytes(first, "x");
+    writeBytes(handed, "x");
+
+    DialogScript script;
+    ObservedMain main(tree.startup(withCommandLineFile ? QStringList{first} : QStringList()));
+    if (beforeActivation) {
+        QFileOpenEvent early(handed);
+        QCoreApplication::sendEvent(&main, &early);
+        QVERIFY(main.opened.isEmpty());
+    }
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    if (withCommandLineFile)
+        QTRY_VERIFY(!main.opened.isEmpty());
+    // The first activation has run.
+    QTest::qWait(20);
+    if (!beforeActivation) {
+        main.showMinimized();
+        QFileOpenEvent later(handed);
+        QCoreApplication::sendEvent(&main, &later);
+        QVERIFY(!main.isMinimized());
+    }
+    QStringList expected{handed};
+    if (withCommandLineFile)
+        expected.prepend(first);
+    QTRY_COMPARE(main.opened, expected);
+    QTest::qWait(20);
+    QCOMPARE(main.opened, expected);
+    QVERIFY(script.seen.isEmpty());
+}
+
 void TestShell::shutdownWritesExitAndCanBeRefused()
 {
     InstallTree tree;
@@ -1551,6 +1604,55 @@ void TestShell::processMakesNoOpenGLContext()
                               QStringLiteral("libQt6OpenGL")};
     for (const QString &mark : glMarks)
         QVERIFY2(libraries.filter(mark).isEmpty(), qPrintable(libraries.filter(mark).join(QLatin1Char(' '))));
+}
+
+void TestShell::processSecondStartHandsOverItsFile()
+{
+    InstallTree first;
+    installProgram(first);
+    // The shipped kinds, so that the handed file opens for real.
+    const QString staged = QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/config");
+    QDir().rmdir(first.config());
+    QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), staged, first.config()}) == 0);
+    InstallTree second;
+    installProgram(second);
+    QTemporaryDir home;
+    const QString file = home.path() + QStringLiteral("/申请 表.dda");
+    QVERIFY(QFile::copy(QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/data/sample-drug.dda"), file));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QProcessEnvironment env = programEnvironment(home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.start(first.exe(), {});
+    QVERIFY(running.waitForStarted());
+    PlatformLinux platform;
+    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+
+    // Started from another folder with a relative name, as a file manager may.
+    // The second hand-over of the same file finds it open, as Open would.
+    for (int start = 0; start < 2; ++start) {
+        QProcess again;
+        again.setProcessEnvironment(env);
+        again.setWorkingDirectory(home.path());
+        again.start(second.exe(), {QFileInfo(file).fileName()});
+        QVERIFY(again.waitForFinished(30000));
+        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(!QFile::exists(second.log()));
+        QCOMPARE(running.state(), QProcess::Running);
+    }
+    const QString record = home.path() + QStringLiteral("/dialogs.jsonl");
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(readBytes(record)).contains(QStringLiteral("文件已经打开！")), 30000);
+
+    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
+    QVERIFY(running.waitForFinished(30000));
+    const QStringList lines = first.logLines();
+    int opened = 0;
+    for (const QString &line : lines)
+        opened += operationOf(line) == QStringLiteral("打开") && line.contains(file) ? 1 : 0;
+    QVERIFY2(opened == 1, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(QString::fromUtf8(readBytes(record)).count(QLatin1Char('\n')), 1);
 }
 
 QTEST_MAIN(TestShell)

@@ -1,0 +1,13 @@
+#pragma once
+#include <QIcon>
+
+// The programs' application icon, drawn from the installation's kelvo.svg at
+// build time and carried as a resource in every size the desktop asks for.
+class AppIcon {
+public:
+    static QIcon icon();
+    // Set once in a program's main, before its first window: every window
+    // without an icon of its own (main windows, document windows, dialogs)
+    // then shows it, and the desktop matches the windows to the launcher.
+    static void apply();
+};

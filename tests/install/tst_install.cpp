@@ -1,0 +1,482 @@
+#include "Dialogs.h"
+#include "FilePlaces.h"
+#include "IniFile.h"
+#include "SampleFiles.h"
+#include "TFrmMain.h"
+#include "TSysLog.h"
+#include "TextCodec.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Stage = QStringLiteral(KELVO_STAGE_DIR);
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+// Every file and folder below root with its size and time, to show that a run
+// changed nothing.
+QStringList snapshot(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.isDir() ? -1 : info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+QStringList logOperations(const QString &path)
+{
+    QStringList ops;
+    for (const QString &line : TSysLog::ReadLines(path))
+        ops << TextCodec::decode(TextCodec::encode(line).mid(25, 12)).trimmed();
+    return ops;
+}
+
+// The one Exec argument of a desktop entry, unquoted as the desktop does.
+QString execProgram(const QString &exec)
+{
+    QString value = exec;
+    value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));   // the string escapes first
+    if (!value.startsWith(QLatin1Char('"')))
+        return value.section(QLatin1Char(' '), 0, 0);
+    QString program;
+    for (int i = 1; i < value.size() && value.at(i) != QLatin1Char('"'); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size())
+            ++i;
+        program += value.at(i);
+    }
+    return program;
+}
+
+} // namespace
+
+// The installation as a user meets it: installed by `cmake --install` into a
+// prefix whose name holds blanks and Chinese, and run by a user who cannot
+// write it (as root the programs run as "nobody", since root writes
+// anywhere; otherwise the tree is made read-only).
+class TestInstall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void treeLayout();
+    void everyStagedProgramInstalled();
+    void samplesNameInstalledPictures();
+    void desktopEntryValidates();
+    void desktopEntryRunsTheInstalledProgram();
+    void iconsInstalled();
+    void fileTypesValidate();
+    void fileTypesOfNames_data();
+    void fileTypesOfNames();
+
+    void readOnlyStartUsesUserFolders_data();
+    void readOnlyStartUsesUserFolders();
+    void printFromReadOnlyInstallation();
+    void saveFromReadOnlyInstallation();
+
+private:
+    QString kelvoRoot() const { return m_prefix + QStringLiteral("/kelvo/"); }
+    QString share() const { return m_prefix + QStringLiteral("/share/"); }
+    // A fresh home for the user who runs the programs.
+    QString newHome();
+    // Starts an installed program as that user.
+    void start(QProcess &process, const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &env, const QString &workingFolder);
+    QProcessEnvironment userEnvironment(const QString &home) const;
+
+    QTemporaryDir m_tmp;
+    QString m_prefix;
+    QStringList m_treeBefore;
+    bool m_asNobody = false;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    int m_homes = 0;
+};
+
+void TestInstall::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    // Reachable for the user who runs the programs.
+    QVERIFY(QFile::setPermissions(m_tmp.path(), QFile::permissions(m_tmp.path()) | QFileDevice::ExeOther
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeGroup));
+    m_prefix = m_tmp.path() + QStringLiteral("/安装 目录");
+
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(KELVO_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(KELVO_BUILD_DIR), QStringLiteral("--prefix"), m_prefix});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+
+    m_asNobody = ::geteuid() == 0;
+    if (m_asNobody) {
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY(nobody);
+        m_uid = nobody->pw_uid;
+        m_gid = nobody->pw_gid;
+        QProcess probe;
+        probe.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
+                                                QStringLiteral("--clear-groups"), QStringLiteral("true")});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP("Running as root without the right to become another user: a read-only run cannot be made");
+    } else {
+        QVERIFY(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), kelvoRoot()}) == 0);
+    }
+    m_treeBefore = snapshot(kelvoRoot());
+}
+
+void TestInstall::cleanupTestCase()
+{
+    if (!m_prefix.isEmpty())
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), m_prefix});
+}
+
+QString TestInstall::newHome()
+{
+    const QString home = m_tmp.path() + QStringLiteral("/home%1").arg(++m_homes);
+    QDir().mkpath(home + QStringLiteral("/run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (m_asNobody) {
+        for (const QString &path : {home, home + QStringLiteral("/run")}) {
+            if (::chown(QFile::encodeName(path).constData(), m_uid, m_gid) != 0)
+                qWarning("cannot hand %s over", qPrintable(path));
+        }
+    }
+    return home;
+}
+
+QProcessEnvironment TestInstall::userEnvironment(const QString &home) const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), home + QStringLiteral("/dialogs.jsonl"));
+    return env;
+}
+
+void TestInstall::start(QProcess &process, const QString &program, const QStringList &arguments,
+                        const QProcessEnvironment &env, const QString &workingFolder)
+{
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingFolder);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (m_asNobody) {
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
+                          + arguments);
+    } else {
+        process.start(program, arguments);
+    }
+    QVERIFY(process.waitForStarted(10000));
+}
+
+void TestInstall::treeLayout()
+{
+    for (const QString &rel : {"bin/Kelvo", "bin/KelvoPrt", "bin/send.ini", "config/config.ini", "config/dda/drug.xml",
+                               "config/dda/rave.rav", "config/dda/dataprint.ini", "config/dma/device.xml",
+                               "help/help.ini", "update/update.ini"}) {
+        QVERIFY2(QFileInfo::exists(kelvoRoot() + rel), qPrintable(rel));
+    }
+    QVERIFY(QFileInfo(kelvoRoot() + QStringLiteral("bin/Kelvo")).isExecutable());
+    // What runs write never ships.
+    for (const QString &rel : {"bin/Kelvo.ini", "bin/Kelvo.log", "bin/KelvoPrt.ini", "update/NoMsg.dat"})
+        QVERIFY2(!QFileInfo::exists(kelvoRoot() + rel), qPrintable(rel));
+    // The installed root is found from the installed program.
+    QCOMPARE(QDir(kelvoRoot() + QStringLiteral("bin/../..")).canonicalPath(), QDir(m_prefix).canonicalPath());
+}
+
+void TestInstall::everyStagedProgramInstalled()
+{
+    // Programs other folders add are installed where they are staged.
+    int programs = 0;
+    QDirIterator it(Stage, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = QDir(Stage).relativeFilePath(it.next());
+        if (QFileInfo(it.filePath()).suffix() == QLatin1String("ini"))
+            continue;
+        ++programs;
+        QVERIFY2(QFileInfo(kelvoRoot() + rel).isExecutable(), qPrintable(rel));
+    }
+    QVERIFY(programs >= 2);
+}
+
+void TestInstall::samplesNameInstalledPictures()
+{
+    const QDir data(kelvoRoot() + QStringLiteral("data"));
+    int samples = 0;
+    for (const QString &name : data.entryList(QDir::Files)) {
+        const QString picture = SampleFiles::picturePath(data.filePath(name));
+        if (picture.isEmpty())
+            continue;
+        ++samples;
+        QCOMPARE(QFileInfo(picture).path(), data.path());
+        QVERIFY2(QFileInfo(picture).isFile(), qPrintable(picture));
+    }
+    QCOMPARE(samples, 2);
+}
+
+void TestInstall::desktopEntryValidates()
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: scripts/install-deps installs it");
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {share() + QStringLiteral("applications/kelvo.desktop")});
+    QVERIFY(validate.waitForFinished(30000));
+    const QByteArray output = validate.readAll();
+    QVERIFY2(validate.exitCode() == 0 && output.isEmpty(), output.constData());
+}
+
+void TestInstall::desktopEntryRunsTheInstalledProgram()
+{
+    const IniFile entry(share() + QStringLiteral("applications/kelvo.desktop"));
+    const QByteArray text = readBytes(share() + QStringLiteral("applications/kelvo.desktop"));
+    QString exec;
+    for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+    QVERIFY2(exec.endsWith(QLatin1String(" %f")), qPrintable(exec));
+    QCOMPARE(execProgram(exec), kelvoRoot() + QStringLiteral("bin/Kelvo"));
+    QVERIFY(text.contains("\nIcon=kelvo\n"));
+    for (const char *type : {"application/x-kelvo-dda;", "application/x-kelvo-dma;", "application/x-kelvo-dda-export;",
+                             "application/x-kelvo-dma-export;"})
+        QVERIFY2(text.contains(type), type);
+}
+
+void TestInstall::iconsInstalled()
+{
+    QVERIFY(QFileInfo::exists(share() + QStringLiteral("icons/hicolor/scalable/apps/kelvo.svg")));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString path = share() + QStringLiteral("icons/hicolor/%1x%1/apps/kelvo.png").arg(size);
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        QCOMPARE(image.size(), QSize(size, size));
+        // Drawn, not blank: the corner is clear, the middle is not.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QVERIFY(qAlpha(image.pixel(size / 2, size / 2)) > 0);
+    }
+}
+
+void TestInstall::fileTypesValidate()
+{
+    const QString xml = share() + QStringLiteral("mime/packages/kelvo.xml");
+    const QString lint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    QVERIFY2(!lint.isEmpty(), "xmllint is missing: scripts/install-deps installs it");
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(lint, {QStringLiteral("--noout"), xml});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAll().constData());
+
+    // The database tool reads it into a database of its own.
+    const QString database = m_tmp.path() + QStringLiteral("/xdg/mime");
+    QDir().mkpath(database + QStringLiteral("/packages"));
+    QVERIFY(QFile::copy(xml, database + QStringLiteral("/packages/kelvo.xml")));
+    QProcess update;
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), m_tmp.path() + QStringLiteral("/xdg"));
+    update.setProcessEnvironment(env);
+    update.start(QStringLiteral("update-mime-database"), {database});
+    QVERIFY(update.waitForFinished(30000));
+    const QByteArray output = update.readAll();
+    QVERIFY2(update.exitCode() == 0 && output.isEmpty(), output.constData());
+    const QByteArray globs = readBytes(database + QStringLiteral("/globs2"));
+    QVERIFY2(globs.contains(":application/x-kelvo-dda-export:*.dda.xml"), globs.constData());
+    QVERIFY(QFileInfo::exists(database + QStringLiteral("/application/x-kelvo-dma.xml")));
+}
+
+void TestInstall::fileTypesOfNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("drug data file") << QStringLiteral("申请.dda") << QStringLiteral("application/x-kelvo-dda");
+    QTest::newRow("extension in capitals") << QStringLiteral("A.DMA") << QStringLiteral("application/x-kelvo-dma");
+    QTest::newRow("drug submission copy") << QStringLiteral("申请.dda.xml") << QStringLiteral("application/x-kelvo-dda-export");
+    QTest::newRow("device submission copy") << QStringLiteral("b.dma.xml") << QStringLiteral("application/x-kelvo-dma-export");
+    QTest::newRow("plain XML stays XML") << QStringLiteral("notes.xml") << QStringLiteral("application/xml");
+}
+
+void TestInstall::fileTypesOfNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    // Qt's database reads the system's types and ours, as a desktop would
+    // once the package is installed (set before its first use).
+    static const bool prepared = [this] {
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_tmp.path() + QStringLiteral("/xdg:/usr/share")));
+        return true;
+    }();
+    QVERIFY(prepared);
+    QVERIFY(QFileInfo::exists(m_tmp.path() + QStringLiteral("/xdg/mime/globs2")));
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    QCOMPARE(mime.name(), type);
+    if (type.startsWith(QLatin1String("application/x-kelvo")))
+        QVERIFY(mime.inherits(QStringLiteral("application/xml")));
+}
+
+void TestInstall::readOnlyStartUsesUserFolders_data()
+{
+    QTest::addColumn<QString>("configHome");   // below the home; empty: unset
+    QTest::addColumn<QString>("documents");    // below the home, made first; empty: unset
+    QTest::addColumn<QString>("config");       // where the files are expected, below the home
+    QTest::addColumn<QString>("data");
+    QTest::newRow("defaults") << QString() << QString() << QStringLiteral(".config/kelvo/") << QStringLiteral("Kelvo/");
+    QTest::newRow("configuration and documents folders set")
+        << QStringLiteral("设置") << QStringLiteral("文档") << QStringLiteral("设置/kelvo/") << QStringLiteral("文档/Kelvo/");
+}
+
+void TestInstall::readOnlyStartUsesUserFolders()
+{
+    QFETCH(QString, configHome);
+    QFETCH(QString, documents);
+    QFETCH(QString, config);
+    QFETCH(QString, data);
+    const QString home = newHome();
+    QProcessEnvironment env = userEnvironment(home);
+    env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QLatin1Char('/') + configHome);
+    if (!documents.isEmpty()) {
+        QDir().mkpath(home + QLatin1Char('/') + documents);
+        if (m_asNobody)
+            QVERIFY(::chown(QFile::encodeName(home + QLatin1Char('/') + documents).constData(), m_uid, m_gid) == 0);
+        env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QLatin1Char('/') + documents);
+    }
+
+    QProcess kelvo;
+    start(kelvo, kelvoRoot() + QStringLiteral("bin/Kelvo"), {}, env, home);
+    QVERIFY(kelvo.waitForFinished(60000));
+    QCOMPARE(kelvo.exitCode(), 0);
+
+    const QString user = home + QLatin1Char('/') + config;
+    QCOMPARE(logOperations(user + QStringLiteral("Kelvo.log")), (QStringList{"启动", "退出"}));
+    QVERIFY(QFileInfo::exists(user + QStringLiteral("Kelvo.ini")));
+    const IniFile handOff(user + QStringLiteral("KelvoPrt.ini"));
+    QCOMPARE(handOff.readString(QStringLiteral("ravepath"), QStringLiteral("dda")),
+             kelvoRoot() + QStringLiteral("config/dda/rave.rav"));
+    const IniFile record(user + QStringLiteral("Kelvo.conf"));
+    QCOMPARE(record.readString(QStringLiteral("Software\\Tamrel\\Kelvo"), QStringLiteral("SetupPath")), kelvoRoot());
+
+    // The data folder holds the samples, naming the copied pictures.
+    const QDir folder(home + QLatin1Char('/') + data);
+    QCOMPARE(folder.entryList(QDir::Files), QDir(kelvoRoot() + QStringLiteral("data")).entryList(QDir::Files));
+    for (const QString &sample : folder.entryList({QStringLiteral("*.dda"), QStringLiteral("*.dma")}, QDir::Files))
+        QCOMPARE(QFileInfo(SampleFiles::picturePath(folder.filePath(sample))).path(), folder.path());
+    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
+}
+
+void TestInstall::printFromReadOnlyInstallation()
+{
+    const QString home = newHome();
+    QProcessEnvironment env = userEnvironment(home);
+    env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QProcess kelvo;
+    start(kelvo, kelvoRoot() + QStringLiteral("bin/Kelvo"), {}, env, home);
+    QVERIFY(kelvo.waitForFinished(60000));
+
+    // The print command's hand-off, as Kelvo writes it, in the user's folder.
+    const QString handOff = home + QStringLiteral("/.config/kelvo/KelvoPrt.ini");
+    const QString sample = home + QStringLiteral("/Kelvo/sample-drug.dda");
+    QVERIFY(QFileInfo::exists(sample));
+    {
+        IniFile ini(handOff);
+        ini.writeString(QStringLiteral("prtfile"), QStringLiteral("path"), sample);
+    }
+    // Kelvo starts it from the installation's bin folder.
+    QProcess print;
+    env.remove(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"));
+    start(print, kelvoRoot() + QStringLiteral("bin/KelvoPrt"), {}, env, kelvoRoot() + QStringLiteral("bin"));
+    QVERIFY(print.waitForFinished(60000));
+    QCOMPARE(print.exitCode(), 0);
+    // The file and the report were found: the output set-up comes up (and,
+    // unanswered, is cancelled); no message about a missing file.
+    const QList<QByteArray> shown = readBytes(home + QStringLiteral("/dialogs.jsonl")).split('\n');
+    QVERIFY2(shown.size() == 2 && shown.first().contains("\"OutputSetup\""), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
+}
+
+void TestInstall::saveFromReadOnlyInstallation()
+{
+    // In this process: the places a read-only start chose, the installed tree.
+    QTemporaryDir home;
+    const FilePlaces places(home.filePath(QStringLiteral("config")), home.filePath(QStringLiteral("数据")));
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    FilePlaces::setCurrent(places);
+    QList<Dialogs::Request> seen;
+    const QString saved = home.filePath(QStringLiteral("数据/新申请.dda"));
+    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *) {
+        seen << request;
+        Dialogs::Reply reply;
+        if (request.kind == Dialogs::Kind::SaveFile)
+            reply.path = saved;
+        return reply;
+    });
+    {
+        TStartup startup;
+        startup.executablePath = kelvoRoot() + QStringLiteral("bin/Kelvo");
+        startup.animateClose = false;
+        TFrmMain main(startup);
+        QVERIFY(main.Kinds().size() >= 1);
+        QCOMPARE(main.DataFolder, home.filePath(QStringLiteral("数据/")));
+        main.NewDocument(0);
+        main.FileSaveAsExecute();
+        main.close();
+    }
+    Dialogs::setResponder({});
+    FilePlaces::setCurrent(FilePlaces());
+
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.first().kind, Dialogs::Kind::SaveFile);
+    // Save As starts in the user's data folder.
+    QCOMPARE(seen.first().directory, home.filePath(QStringLiteral("数据/")));
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(readBytes(saved).startsWith("<?xml"));
+    QCOMPARE(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).last(), QStringLiteral("退出"));
+    QVERIFY(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).contains(QStringLiteral("保存")));
+    QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("config/Kelvo.ini"))));
+    QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
+}
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
