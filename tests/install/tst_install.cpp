@@ -423,16 +423,17 @@ void TestInstall::printFromReadOnlyInstallation()
         IniFile ini(handOff);
         ini.writeString(QStringLiteral("prtfile"), QStringLiteral("path"), sample);
     }
-    // Kelvo starts it from the installation's bin folder.
+    // Kelvo starts it from the installation's bin folder; the report goes to
+    // a PDF file instead of the printer.
     QProcess print;
     env.remove(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"));
+    const QString pdf = home + QStringLiteral("/申请.pdf");
+    env.insert(QStringLiteral("KELVO_PRINT_PDF"), pdf);
     start(print, kelvoRoot() + QStringLiteral("bin/KelvoPrt"), {}, env, kelvoRoot() + QStringLiteral("bin"));
     QVERIFY(print.waitForFinished(60000));
     QCOMPARE(print.exitCode(), 0);
-    // The file and the report were found: the output set-up comes up (and,
-    // unanswered, is cancelled); no message about a missing file.
-    const QList<QByteArray> shown = readBytes(home + QStringLiteral("/dialogs.jsonl")).split('\n');
-    QVERIFY2(shown.size() == 2 && shown.first().contains("\"OutputSetup\""), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QVERIFY(readBytes(pdf).startsWith("%PDF"));
     QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
 }
 
