@@ -23,7 +23,18 @@ QString resolveProgram(const QString &program)
     return info.absoluteFilePath();
 }
 
+ShellRun::DocumentOpener &documentOpener()
+{
+    static ShellRun::DocumentOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void ShellRun::setDocumentOpener(DocumentOpener opener)
+{
+    documentOpener() = std::move(opener);
+}
 
 bool ShellRun::startProgram(const QString &program, const QStringList &arguments,
                             const QString &workingFolder)
@@ -41,6 +52,8 @@ bool ShellRun::openDocument(const QString &path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (documentOpener())
+        return documentOpener()(absolute);
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)))
         return true;

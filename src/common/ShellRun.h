@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Starting programs and opening documents through the platform; never through
 // a shell command line.
@@ -13,4 +14,9 @@ public:
     // Opens a document with the program the desktop associates with it.
     // False when the file is missing or nothing could open it.
     static bool openDocument(const QString &path);
+
+    // Tests record the documents handed to the desktop instead of opening
+    // them; an empty function restores the desktop.
+    using DocumentOpener = std::function<bool(const QString &path)>;
+    static void setDocumentOpener(DocumentOpener opener);
 };

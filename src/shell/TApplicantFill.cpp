@@ -4,6 +4,7 @@
 #include "DataFile.h"
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "TApplicantInfo.h"
 #include "TRadioGroup.h"
 
 #include <QCheckBox>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("information");
+const QString &kSection = TApplicantInfo::Section;
 
 bool readsAsNumber(const QString &key, int *number)
 {

@@ -13,6 +13,9 @@
 #include "TDocEditActions.h"
 #include "TDocManager.h"
 #include "TDocument.h"
+#include "TFrmAbout.h"
+#include "TFrmOptions.h"
+#include "THelpMenu.h"
 #include "TRavePaths.h"
 #include "TStatusHint.h"
 #include "TSysLog.h"
@@ -566,8 +569,7 @@ void TFrmMain::MarkUnwired()
     const QList<QAction *> unwired = {
         SendWeb, SendEMail, SendExport,
         EditUndo1, EditCut1, EditCopy1, EditPaste1, EditDelete1,
-        Update, Options,
-        HelpContents1, HelpOnHelp1,
+        Update,
     };
     for (QAction *action : unwired) {
         m_unwired.insert(action);
@@ -614,6 +616,8 @@ void TFrmMain::FormCreate()
     DataFolder = TAppSettings::DataFolder(*m_kelvoIni, m_sysPath->DataPath);
     TreeRootName = TAppSettings::TreeRootName(*m_kelvoIni);
     RefreshTree();
+    m_help = new THelpMenu(MenuHelp, m_sysPath->HelpPath, this);
+    m_help->HelpInit();
 
     EnableDocumentActions(false);
 
@@ -659,14 +663,26 @@ void TFrmMain::RefreshTree()
     if (!QFileInfo(DataFolder).isDir())
         return;
     // The model never watches the disk; a refresh reads it afresh, off the GUI thread.
-    if (m_treeModel) {
+    if (m_treeModel && m_treeModel->RootFolder() == QDir::cleanPath(QDir(DataFolder).absolutePath())) {
+        m_treeProxy->SetLabel(TreeRootName);
         m_treeModel->Refresh();
         return;
     }
+    // Another folder (set in the options): a tree of its own under the same view.
+    TFileTreeModel *previous = m_treeModel;
     m_treeModel = new TFileTreeModel(DataFolder, QLocale(), this);
     m_treeModel->setObjectName(QStringLiteral("TreeModel"));
-    m_treeProxy = new TTreeRootProxy(m_treeModel, TreeRootName, this);
-    STVData->setModel(m_treeProxy);
+    if (m_treeProxy) {
+        m_treeProxy->SetLabel(TreeRootName);
+        m_treeProxy->SetTree(m_treeModel);
+    } else {
+        m_treeProxy = new TTreeRootProxy(m_treeModel, TreeRootName, this);
+        STVData->setModel(m_treeProxy);
+    }
+    if (previous) {
+        previous->setObjectName(QString());
+        previous->deleteLater();
+    }
     STVData->setRootIndex(m_treeProxy->ViewRoot());
     STVData->expand(m_treeProxy->TopNode());
 }
@@ -879,6 +895,7 @@ void TFrmMain::ViewLogExecute()
 
 void TFrmMain::OptionsExecute()
 {
+    TFrmOptions::Execute(*this);
 }
 
 void TFrmMain::WindowTileHorizontal1Execute()
@@ -908,10 +925,12 @@ void TFrmMain::WindowCloseAll1Execute()
 
 void TFrmMain::HelpContents1Execute()
 {
+    m_help->HelpContents();
 }
 
 void TFrmMain::HelpOnHelp1Execute()
 {
+    TFrmAbout::Execute(m_startup.executablePath, this);
 }
 
 // ---------------------------------------------------------------------------

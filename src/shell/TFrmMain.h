@@ -24,6 +24,7 @@ class TDataTree;
 class TDocEditActions;
 class TDocManager;
 class TFileTreeModel;
+class THelpMenu;
 class TStatusHint;
 class TSysLog;
 class TSysPath;
@@ -51,6 +52,8 @@ public:
     TDocManager &Docs() const { return *m_docs; }
     TDataTree &DataTree() const { return *m_tree; }
     TDocEditActions &EditActions() const { return *m_edit; }
+    // The Help menu's documents.
+    THelpMenu &Help() const { return *m_help; }
 
     QString DataFolder;
     QString TreeRootName;
@@ -273,4 +276,5 @@ private:
     std::unique_ptr<TDataTree> m_tree;
     // Last: the documents' windows go before everything they use.
     std::unique_ptr<TDocManager> m_docs;
+    THelpMenu *m_help = nullptr;
 };

@@ -97,29 +97,65 @@ void drawMark(QPainter &p)
     p.drawRoundedRect(QRectF(centre.x() - 16, centre.y() - 5, 32, 10), 2, 2);
 }
 
-void drawName(QPainter &p)
+QFont pictureFont(const QString &family, int pixels, bool bold)
 {
-    // A fixed face, so that the picture looks the same wherever it is made.
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // A fixed face, so that the picture looks the same wherever it is made,
+    // smoothed whatever the program's own font asks for.
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
-    // Smoothed whatever the program's own font asks for.
     font.setStyleStrategy(QFont::PreferAntialias);
-    font.setPixelSize(34);
-    font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    p.setFont(font);
-    const QRectF box(28, 150, 220, 50);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void drawShadowed(QPainter &p, const QRectF &box, const QString &text, const QColor &colour)
+{
     p.setPen(QColor(0, 0, 0, 90));
-    p.drawText(box.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Velmarin"));
-    p.setPen(QColor(255, 255, 255));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Velmarin"));
+    p.drawText(box.translated(1.5, 1.5), Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void drawName(QPainter &p, TSplashPicture::Variant variant)
+{
+    QFont name = pictureFont(QStringLiteral("DejaVu Sans"), 34, true);
+    name.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    p.setFont(name);
+    drawShadowed(p, QRectF(28, 140, 230, 50), TSplashPicture::Name(), Qt::white);
     p.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
-    p.drawLine(QPointF(30, 204), QPointF(200, 204));
+    p.drawLine(QPointF(30, 192), QPointF(236, 192));
+
+    p.setFont(pictureFont(QStringLiteral("AR PL UMing CN"), 16, true));
+    drawShadowed(p, QRectF(30, 198, 240, 24), QStringLiteral("药品、医疗器械广告审查申请"), QColor(235, 242, 250));
+    if (variant == TSplashPicture::Variant::Splash) {
+        p.setFont(pictureFont(QStringLiteral("DejaVu Sans"), 12, false));
+        drawShadowed(p, QRectF(30, 226, 240, 18), TSplashPicture::VersionLine(), QColor(210, 225, 240));
+    }
+    p.setFont(pictureFont(QStringLiteral("DejaVu Sans"), 10, false));
+    p.setPen(QColor(255, 255, 255, 150));
+    p.drawText(QRectF(12, TSplashPicture::Height - 22, TSplashPicture::Width - 24, 16),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Kelvo  \u00b7  Tamrel"));
 }
 
 } // namespace
 
-QImage TSplashPicture::Draw()
+QString TSplashPicture::Name()
+{
+    return QStringLiteral("Velmarin");
+}
+
+QString TSplashPicture::VersionLine()
+{
+    return QStringLiteral("Version ") + QStringLiteral(KELVO_VERSION_TEXT);
+}
+
+QImage TSplashPicture::AboutPicture()
+{
+    return Draw(Variant::About);
+}
+
+QImage TSplashPicture::Draw(Variant variant)
 {
     QImage picture(Width, Height, QImage::Format_RGB32);
     QPainter p(&picture);
@@ -128,7 +164,7 @@ QImage TSplashPicture::Draw()
     drawBackground(p);
     drawMark(p);
     drawFormSheet(p);
-    drawName(p);
+    drawName(p, variant);
     return picture;
 }
 

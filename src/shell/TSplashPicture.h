@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 
 // The built-in picture of the splash and About windows. A build tool draws
 // it in code and the program carries its pixels as a resource; the program
@@ -18,6 +19,13 @@ public:
     static QPixmap Render();
     // The picture inside a one-pixel black frame.
     static QPixmap RenderFramed();
-    // Draws the picture in code.
-    static QImage Draw();
+    // Draws the picture in code: the splash's with the version under the
+    // name; the About window's without it, since its label shows the version.
+    enum class Variant { Splash, About };
+    static QImage Draw(Variant variant = Variant::Splash);
+    // The About window's built-in picture.
+    static QImage AboutPicture();
+    // The product's name and the version the splash shows.
+    static QString Name();
+    static QString VersionLine();
 };

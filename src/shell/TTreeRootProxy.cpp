@@ -2,13 +2,30 @@
 
 TTreeRootProxy::TTreeRootProxy(TFileTreeModel *source, const QString &rootLabel, QObject *parent)
     : QIdentityProxyModel(parent)
-    , m_source(source)
     , m_label(rootLabel)
 {
+    SetTree(source);
+}
+
+void TTreeRootProxy::SetTree(TFileTreeModel *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
     setSourceModel(source);
     connect(source, &TFileTreeModel::ListingFailed, this, [this](const QModelIndex &folder, const QString &error) {
         emit ListingFailed(mapFromSource(folder), error);
     });
+}
+
+void TTreeRootProxy::SetLabel(const QString &rootLabel)
+{
+    if (m_label == rootLabel)
+        return;
+    m_label = rootLabel;
+    const QModelIndex top = TopNode();
+    if (top.isValid())
+        emit dataChanged(top, top, {Qt::DisplayRole});
 }
 
 QModelIndex TTreeRootProxy::TopNode() const

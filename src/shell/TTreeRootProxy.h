@@ -20,11 +20,16 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // Shows another tree, or the same one under another label; views and
+    // connections to this model stay.
+    void SetTree(TFileTreeModel *source);
+    void SetLabel(const QString &rootLabel);
+
 signals:
     // The file tree model's ListingFailed, with the index of this model.
     void ListingFailed(const QModelIndex &folder, const QString &error);
 
 private:
-    TFileTreeModel *m_source;
+    TFileTreeModel *m_source = nullptr;
     QString m_label;
 };

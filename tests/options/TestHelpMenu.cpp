@@ -1,0 +1,147 @@
+#include "OptionsTestSupport.h"
+#include "TDocManager.h"
+#include "TFrmMain.h"
+#include "THelpMenu.h"
+#include "TestRegistry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QtTest>
+#include <memory>
+
+// The Help menu built from help.ini, and what its items and F1 hand to the
+// desktop (recorded, never opened).
+class TestHelpMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void items_data();
+    void items();
+    void itemOpensItsDocument();
+    void mainWindowHelpCommands();
+    void manualMissingShowsNothing();
+};
+
+namespace {
+
+// The entries of a Help menu after its fixed first items.
+QStringList appended(const QMenu &menu, int fixed)
+{
+    QStringList entries;
+    const QList<QAction *> actions = menu.actions();
+    for (int i = fixed; i < actions.size(); ++i)
+        entries << (actions.at(i)->isSeparator() ? QStringLiteral("-") : actions.at(i)->text());
+    return entries;
+}
+
+} // namespace
+
+void TestHelpMenu::items_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("no help.ini") << QString() << QStringList() << QStringList();
+    QTest::newRow("count 0") << "[help]\r\ncount=0\r\ncaption1=说明\r\npath1=a.html\r\n" << QStringList{"a.html"}
+                             << QStringList();
+    QTest::newRow("second of three missing")
+        << "[help]\r\ncount=3\r\ncaption1=一、安装\r\npath1=a.html\r\ncaption2=二、缺少\r\npath2=b.html\r\n"
+           "caption3=三、填写\r\npath3=c.html\r\n"
+        << QStringList{"a.html", "c.html"} << QStringList{"-", "一、安装", "三、填写"};
+    QTest::newRow("empty caption reads the file name")
+        << "[help]\r\ncount=1\r\npath1=manual\\guide.doc\r\n" << QStringList{"manual/guide.doc"}
+        << QStringList{"-", "guide.doc"};
+    QTest::newRow("count -1") << "[help]\r\ncount=-1\r\n" << QStringList() << QStringList{"-"};
+    QTest::newRow("a folder is no document") << "[help]\r\ncount=1\r\ncaption1=目录\r\npath1=manual\r\n"
+                                             << QStringList{"manual/x.html"} << QStringList{"-"};
+}
+
+void TestHelpMenu::items()
+{
+    QFETCH(QString, ini);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    const QString help = dir.path() + QStringLiteral("/");
+    if (!ini.isEmpty())
+        writeBytes(help + QStringLiteral("help.ini"), cp936(ini));
+    for (const QString &file : files) {
+        QDir().mkpath(QFileInfo(help + file).absolutePath());
+        writeBytes(help + file, "<html/>");
+    }
+    QMenu menu;
+    menu.addAction(QStringLiteral("关于"));
+    THelpMenu builder(&menu, help);
+    builder.HelpInit();
+    QCOMPARE(appended(menu, 1), entries);
+    for (QAction *item : menu.actions().mid(1)) {
+        if (item->isSeparator())
+            continue;
+        const QString document = THelpMenu::DocumentOf(item);
+        QVERIFY(QFileInfo(document).isFile());
+        QCOMPARE(item->statusTip(), document);
+        QCOMPARE(item->toolTip(), document);
+    }
+}
+
+void TestHelpMenu::itemOpensItsDocument()
+{
+    QTemporaryDir dir;
+    const QString help = dir.path() + QStringLiteral("/");
+    writeBytes(help + QStringLiteral("help.ini"), cp936(QStringLiteral("[help]\r\ncount=1\r\ncaption1=填写说明\r\npath1=填写.html\r\n")));
+    writeBytes(help + QStringLiteral("填写.html"), "<html/>");
+    QMenu menu;
+    THelpMenu builder(&menu, help);
+    builder.HelpInit();
+    OpenedDocuments opened;
+    menu.actions().last()->trigger();
+    QCOMPARE(opened.paths, QStringList{help + QStringLiteral("填写.html")});
+    // Only a menu item is a sender that opens anything.
+    builder.HelpOpenFile(&menu);
+    QCOMPARE(opened.paths.size(), 1);
+}
+
+void TestHelpMenu::mainWindowHelpCommands()
+{
+    OptionsInstallation install;
+    writeBytes(install.help() + QStringLiteral("help.ini"),
+               cp936(QStringLiteral("[help]\r\ncount=2\r\ncaption1=使用说明（网页）\r\npath1=index.html\r\n"
+                                    "caption2=\r\npath2=notes.txt\r\n")));
+    writeBytes(install.help() + QStringLiteral("index.html"), "<html/>");
+    writeBytes(install.help() + QStringLiteral("notes.txt"), "notes");
+    writeBytes(install.help() + QStringLiteral("Kelvo.chm"), "ITSF");
+    SeamScript seam;
+    TStartup startup;
+    startup.executablePath = install.executable();
+    startup.animateClose = false;
+    TFrmMain main(startup);
+    QCOMPARE(appended(*main.MenuHelp, 0),
+             (QStringList{"-", "使用说明", "关于", "-", "使用说明（网页）", "notes.txt"}));
+    QVERIFY(main.HelpContents1->isEnabled());
+    QCOMPARE(main.HelpContents1->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(main.HelpOnHelp1->isEnabled());
+    OpenedDocuments opened;
+    main.HelpContents1->trigger();
+    main.MenuHelp->actions().last()->trigger();
+    QCOMPARE(opened.paths, (QStringList{install.help() + QStringLiteral("Kelvo.chm"), install.help() + QStringLiteral("notes.txt")}));
+    QVERIFY(seam.requests().isEmpty());
+}
+
+void TestHelpMenu::manualMissingShowsNothing()
+{
+    OptionsInstallation install;
+    SeamScript seam;
+    TStartup startup;
+    startup.executablePath = install.executable();
+    startup.animateClose = false;
+    TFrmMain main(startup);
+    QCOMPARE(appended(*main.MenuHelp, 0), (QStringList{"-", "使用说明", "关于"}));
+    OpenedDocuments opened;
+    main.HelpContents1->trigger();
+    QVERIFY(opened.paths.isEmpty());
+    QVERIFY(seam.requests().isEmpty());
+}
+
+KELVO_REGISTER_TEST(TestHelpMenu)
+
+#include "TestHelpMenu.moc"
