@@ -1,15 +1,14 @@
 #include "TFrmAbout.h"
 
 #include "Dialogs.h"
+#include "TDialogLook.h"
 #include "TFileVersion.h"
 #include "TSplashPicture.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -70,11 +69,7 @@ void TFrmAbout::FormCreate(const QString &programPath)
     palette.setColor(QPalette::WindowText, textColourFor(m_picture, VersionBox));
     Label1->setPalette(palette);
     setFixedSize(m_picture.size() + QSize(2 * Frame, 2 * Frame));
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect box(QPoint(0, 0), size());
-        box.moveCenter(screen->availableGeometry().center());
-        move(box.topLeft());
-    }
+    TDialogLook::CentreOnDesktop(this);
 }
 
 QString TFrmAbout::GetVersionText(const QString &programPath)

@@ -2,7 +2,9 @@
 
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "TDialogLook.h"
 #include "TFrmMain.h"
+#include "TFrmSelectDir.h"
 #include "TSysPath.h"
 
 #include <QDir>
@@ -11,11 +13,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,11 +56,7 @@ TFrmOptions::TFrmOptions(const QString &configIniPath, QWidget *parent)
     setFixedSize(ClientWidth, ClientHeight);
     CreatePages();
     CreateButtons();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect box(QPoint(0, 0), size());
-        box.moveCenter(screen->availableGeometry().center());
-        move(box.topLeft());
-    }
+    TDialogLook::CentreOnDesktop(this);
     FormCreate();
 }
 
@@ -312,7 +308,12 @@ void TFrmOptions::BitBtn1Click()
 
 void TFrmOptions::SpeedButton1Click()
 {
-    const QString folder = Dialogs::folder(this, QStringLiteral("选择文件夹"), EdtDataPath->text());
+    TFrmSelectDir picker(this);
+    // The tree opens at the folder the field names, when it is one.
+    picker.SelectPath(EdtDataPath->text());
+    if (Dialogs::exec(&picker) != QDialog::Accepted)
+        return;
+    const QString folder = picker.SelectedPath();
     if (!folder.isEmpty())
         EdtDataPath->setText(withSeparator(folder));
 }

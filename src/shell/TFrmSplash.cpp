@@ -1,11 +1,10 @@
 #include "TFrmSplash.h"
 
+#include "TDialogLook.h"
 #include "TSplashPicture.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 TFrmSplash::TFrmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -14,11 +13,7 @@ TFrmSplash::TFrmSplash()
     setObjectName(QStringLiteral("TFrmSplash"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(m_picture.size() + QSize(2, 2));
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect box(QPoint(0, 0), size());
-        box.moveCenter(screen->availableGeometry().center());
-        move(box.topLeft());
-    }
+    TDialogLook::CentreOnDesktop(this);
 }
 
 void TFrmSplash::ShowAndPaint()

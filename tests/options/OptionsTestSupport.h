@@ -1,5 +1,6 @@
 #pragma once
-#include "Dialogs.h"
+#include "DialogScript.h"
+#include "TestFiles.h"
 
 #include <QList>
 #include <QString>
@@ -7,27 +8,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-class QDialog;
-
-// Answers the dialog seam: messages get OK, folder dialogs the queued
-// paths, and a modal window is handed to the test's driver, whose return
-// value is the window's result.
-class SeamScript {
-public:
-    SeamScript();
-    ~SeamScript();
-
-    std::function<int(QDialog *)> driveModal;
-    void chooseFolder(const QString &path) { m_folders << path; }
-
-    const QList<Dialogs::Request> &requests() const { return m_requests; }
-    QStringList messages() const;
-    void clear() { m_requests.clear(); }
-
-private:
-    QList<Dialogs::Request> m_requests;
-    QStringList m_folders;
-};
+// The texts of the message boxes among the requests, in order.
+QStringList messages(const DialogScript &script);
 
 // Records the documents handed to the desktop instead of opening them.
 class OpenedDocuments {
@@ -56,8 +38,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-void prepareOptionsTestEnvironment();
-QByteArray readBytes(const QString &path);
-void writeBytes(const QString &path, const QByteArray &bytes);
-// Text as the settings files hold it (code page 936).
-QByteArray cp936(const QString &text);
+// The registry record of the installation goes to a file of the test run.
+void prepareOptionsTestEnvironment(const QString &home);

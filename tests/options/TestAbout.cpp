@@ -51,7 +51,7 @@ void TestAbout::versionText()
     QFETCH(QString, text);
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("Kelvo"));
-    writeBytes(program, contents);
+    writeFile(program, contents);
     QCOMPARE(TFrmAbout::GetVersionText(program), text);
     QCOMPARE(TFrmAbout::GetVersionText(dir.filePath(QStringLiteral("missing"))), QStringLiteral("2.0.1.1"));
 }
@@ -75,7 +75,7 @@ void TestAbout::pictureBesideTheProgram()
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("Kelvo"));
-    writeBytes(program, record("2.0.1.70"));
+    writeFile(program, record("2.0.1.70"));
     QImage bitmap(300, 200, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     QVERIFY(bitmap.save(dir.filePath(QStringLiteral("about.bmp")), "BMP"));
@@ -88,7 +88,7 @@ void TestAbout::pictureBesideTheProgram()
     QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // A file of that name that is no picture leaves the built-in one.
-    writeBytes(dir.filePath(QStringLiteral("about.bmp")), "not a bitmap");
+    writeFile(dir.filePath(QStringLiteral("about.bmp")), "not a bitmap");
     TFrmAbout fallback(program);
     QVERIFY(fallback.BuiltInPicture());
     QCOMPARE(fallback.size(), QSize(443, 273));
@@ -106,13 +106,13 @@ void TestAbout::clickCloses()
 void TestAbout::aboutCommandShowsTheWindow()
 {
     OptionsInstallation install;
-    SeamScript seam;
+    DialogScript seam;
     QString shown;
-    seam.driveModal = [&shown](QDialog *modal) {
+    seam.handleModal([&shown](QDialog *modal) {
         if (auto *about = qobject_cast<TFrmAbout *>(modal))
             shown = about->Label1->text();
         return int(QDialog::Accepted);
-    };
+    });
     TStartup startup;
     startup.executablePath = install.executable();
     startup.animateClose = false;

@@ -64,10 +64,10 @@ void TestHelpMenu::items()
     QTemporaryDir dir;
     const QString help = dir.path() + QStringLiteral("/");
     if (!ini.isEmpty())
-        writeBytes(help + QStringLiteral("help.ini"), cp936(ini));
+        writeFile(help + QStringLiteral("help.ini"), gbk(ini));
     for (const QString &file : files) {
         QDir().mkpath(QFileInfo(help + file).absolutePath());
-        writeBytes(help + file, "<html/>");
+        writeFile(help + file, "<html/>");
     }
     QMenu menu;
     menu.addAction(QStringLiteral("关于"));
@@ -88,8 +88,8 @@ void TestHelpMenu::itemOpensItsDocument()
 {
     QTemporaryDir dir;
     const QString help = dir.path() + QStringLiteral("/");
-    writeBytes(help + QStringLiteral("help.ini"), cp936(QStringLiteral("[help]\r\ncount=1\r\ncaption1=填写说明\r\npath1=填写.html\r\n")));
-    writeBytes(help + QStringLiteral("填写.html"), "<html/>");
+    writeFile(help + QStringLiteral("help.ini"), gbk(QStringLiteral("[help]\r\ncount=1\r\ncaption1=填写说明\r\npath1=填写.html\r\n")));
+    writeFile(help + QStringLiteral("填写.html"), "<html/>");
     QMenu menu;
     THelpMenu builder(&menu, help);
     builder.HelpInit();
@@ -104,13 +104,13 @@ void TestHelpMenu::itemOpensItsDocument()
 void TestHelpMenu::mainWindowHelpCommands()
 {
     OptionsInstallation install;
-    writeBytes(install.help() + QStringLiteral("help.ini"),
-               cp936(QStringLiteral("[help]\r\ncount=2\r\ncaption1=使用说明（网页）\r\npath1=index.html\r\n"
+    writeFile(install.help() + QStringLiteral("help.ini"),
+               gbk(QStringLiteral("[help]\r\ncount=2\r\ncaption1=使用说明（网页）\r\npath1=index.html\r\n"
                                     "caption2=\r\npath2=notes.txt\r\n")));
-    writeBytes(install.help() + QStringLiteral("index.html"), "<html/>");
-    writeBytes(install.help() + QStringLiteral("notes.txt"), "notes");
-    writeBytes(install.help() + QStringLiteral("Kelvo.chm"), "ITSF");
-    SeamScript seam;
+    writeFile(install.help() + QStringLiteral("index.html"), "<html/>");
+    writeFile(install.help() + QStringLiteral("notes.txt"), "notes");
+    writeFile(install.help() + QStringLiteral("Kelvo.chm"), "ITSF");
+    DialogScript seam;
     TStartup startup;
     startup.executablePath = install.executable();
     startup.animateClose = false;
@@ -130,7 +130,7 @@ void TestHelpMenu::mainWindowHelpCommands()
 void TestHelpMenu::manualMissingShowsNothing()
 {
     OptionsInstallation install;
-    SeamScript seam;
+    DialogScript seam;
     TStartup startup;
     startup.executablePath = install.executable();
     startup.animateClose = false;

@@ -102,7 +102,7 @@ void TestOptionChecks::valueKeys()
     QFETCH(QString, valueKey);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
-    writeBytes(path, cp936(QStringLiteral("[information]\r\n") + line + QStringLiteral("\r\n")));
+    writeFile(path, gbk(QStringLiteral("[information]\r\n") + line + QStringLiteral("\r\n")));
     const IniFile config(path);
     QCOMPARE(TApplicantInfo::ValueKey(config, QStringLiteral("OwnerName1")), valueKey);
 }
@@ -111,7 +111,7 @@ void TestOptionChecks::bothNameKeysAndTheSharedNullKey()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
-    writeBytes(path, cp936(QStringLiteral("[sorter]\r\ncount=0\r\n[information]\r\nOwnerName1=12\r\nOwnerName2=57\r\n"
+    writeFile(path, gbk(QStringLiteral("[sorter]\r\ncount=0\r\n[information]\r\nOwnerName1=12\r\nOwnerName2=57\r\n"
                                           "UnitName1=30\r\nUnitName2=31\r\n")));
     IniFile config(path);
     QStringList texts;
@@ -127,7 +127,7 @@ void TestOptionChecks::bothNameKeysAndTheSharedNullKey()
     QCOMPARE(config.readString(QStringLiteral("information"), QStringLiteral("null")), QStringLiteral("值14"));
     QCOMPARE(TApplicantInfo::Read(config, TApplicantInfo::Fields().at(1)), QStringLiteral("值14"));
     // Untrimmed on disk, as typed.
-    QVERIFY(readBytes(path).contains(cp936(QStringLiteral("12= 广州某某医药公司 "))));
+    QVERIFY(readFile(path).contains(gbk(QStringLiteral("12= 广州某某医药公司 "))));
     // The mapping keys themselves are never written.
     QCOMPARE(config.readString(QStringLiteral("information"), QStringLiteral("OwnerName1")), QStringLiteral("12"));
 }

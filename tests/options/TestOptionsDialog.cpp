@@ -5,6 +5,7 @@
 #include "TFrmChild.h"
 #include "TFrmMain.h"
 #include "TFrmOptions.h"
+#include "TFrmSelectDir.h"
 #include "TTreeRootProxy.h"
 #include "TestRegistry.h"
 
@@ -52,14 +53,14 @@ private:
     void showAndActivate(TFrmOptions *dialog);
 
     std::unique_ptr<OptionsInstallation> m_install;
-    std::unique_ptr<SeamScript> m_seam;
+    std::unique_ptr<DialogScript> m_seam;
     std::unique_ptr<TFrmMain> m_main;
 };
 
 void TestOptionsDialog::init()
 {
     m_install = std::make_unique<OptionsInstallation>();
-    m_seam = std::make_unique<SeamScript>();
+    m_seam = std::make_unique<DialogScript>();
 }
 
 void TestOptionsDialog::cleanup()
@@ -89,16 +90,15 @@ void TestOptionsDialog::startMain()
 void TestOptionsDialog::runOptions(const std::function<int(TFrmOptions *)> &driver)
 {
     bool driven = false;
-    m_seam->driveModal = [&driver, &driven](QDialog *modal) {
+    m_seam->handleModal([&driver, &driven](QDialog *modal) {
         auto *dialog = qobject_cast<TFrmOptions *>(modal);
         if (!dialog)
             return int(QDialog::Rejected);
         driven = true;
         return driver(dialog);
-    };
+    });
     QVERIFY(m_main->Options->isEnabled());
     m_main->Options->trigger();
-    m_seam->driveModal = nullptr;
     QVERIFY(driven);
 }
 
@@ -177,7 +177,7 @@ void TestOptionsDialog::layoutAndTexts()
 
 void TestOptionsDialog::okWritesSettingsAndDetails()
 {
-    writeBytes(m_install->kelvoIni(), cp936(QStringLiteral("[recentfilecount]\r\ncount=7\r\n")));
+    writeFile(m_install->kelvoIni(), gbk(QStringLiteral("[recentfilecount]\r\ncount=7\r\n")));
     IniFile(m_install->configIni()).writeString(QStringLiteral("information"), QStringLiteral("101011"),
                                                 QStringLiteral("旧的广告主"));
     startMain();
@@ -199,7 +199,7 @@ void TestOptionsDialog::okWritesSettingsAndDetails()
         dialog->BitBtn1->click();
         return dialog->result();
     });
-    QVERIFY(m_seam->messages().isEmpty());
+    QVERIFY(messages(*m_seam).isEmpty());
     QCOMPARE(information(QStringLiteral("101011")), QStringLiteral("广州某某医药有限公司"));
     QCOMPARE(information(QStringLiteral("101019")), QStringLiteral("广州某某医药有限公司"));
     QCOMPARE(information(QStringLiteral("101001")), QStringLiteral("广州某某广告有限公司"));
@@ -268,7 +268,7 @@ void TestOptionsDialog::systemPageRefusals()
     QFETCH(QString, message);
     startMain();
     const QString dataFolder = m_main->DataFolder;
-    const QByteArray settingsBefore = readBytes(m_install->kelvoIni());
+    const QByteArray settingsBefore = readFile(m_install->kelvoIni());
     runOptions([&](TFrmOptions *dialog) {
         if (!folder.isEmpty())
             dialog->EdtDataPath->setText(folder);
@@ -276,7 +276,7 @@ void TestOptionsDialog::systemPageRefusals()
         edit(dialog, "LWOwnerName")->setText(QStringLiteral("上海某某药业"));
         dialog->BitBtn1->click();
         [&] {
-            QCOMPARE(m_seam->messages(), QStringList{message});
+            QCOMPARE(messages(*m_seam), QStringList{message});
             QCOMPARE(m_seam->requests().last().title, QStringLiteral("Velmarin"));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             // The user's input stays in the open dialog.
@@ -288,7 +288,7 @@ void TestOptionsDialog::systemPageRefusals()
         return dialog->result();
     });
     QCOMPARE(information(QStringLiteral("101019")), QStringLiteral("上海某某药业"));
-    QCOMPARE(readBytes(m_install->kelvoIni()), settingsBefore);
+    QCOMPARE(readFile(m_install->kelvoIni()), settingsBefore);
     QCOMPARE(m_main->DataFolder, dataFolder);
     QCOMPARE(m_main->TreeRootName, QStringLiteral("数据文件"));
 }
@@ -296,8 +296,8 @@ void TestOptionsDialog::systemPageRefusals()
 void TestOptionsDialog::cancelWritesNothing()
 {
     startMain();
-    const QByteArray configBefore = readBytes(m_install->configIni());
-    const QByteArray settingsBefore = readBytes(m_install->kelvoIni());
+    const QByteArray configBefore = readFile(m_install->configIni());
+    const QByteArray settingsBefore = readFile(m_install->kelvoIni());
     runOptions([this](TFrmOptions *dialog) {
         for (QLineEdit *e : dialog->ApplicantEdits())
             e->setText(QStringLiteral("不要保存"));
@@ -306,15 +306,15 @@ void TestOptionsDialog::cancelWritesNothing()
         dialog->BitBtn2->click();
         return dialog->result();
     });
-    QCOMPARE(readBytes(m_install->configIni()), configBefore);
-    QCOMPARE(readBytes(m_install->kelvoIni()), settingsBefore);
-    QVERIFY(m_seam->messages().isEmpty());
+    QCOMPARE(readFile(m_install->configIni()), configBefore);
+    QCOMPARE(readFile(m_install->kelvoIni()), settingsBefore);
+    QVERIFY(messages(*m_seam).isEmpty());
 }
 
 void TestOptionsDialog::unmappedFieldsShareTheNullKey()
 {
-    writeBytes(m_install->configIni(),
-               cp936(QStringLiteral("[sorter]\r\ncount=2\r\n[sorter1]\r\nmenu=药品广告\r\npath=dda/drug.xml\r\next=.dda\r\n"
+    writeFile(m_install->configIni(),
+               gbk(QStringLiteral("[sorter]\r\ncount=2\r\n[sorter1]\r\nmenu=药品广告\r\npath=dda/drug.xml\r\next=.dda\r\n"
                                     "[sorter2]\r\nmenu=医疗器械广告\r\npath=dma/device.xml\r\next=.dma\r\n"
                                     "[information]\r\nOwnerName2=101019\r\nUnitWorkPerson=101008\r\n"
                                     "null=共用的值\r\n")));
@@ -379,9 +379,9 @@ void TestOptionsDialog::leavingAField()
             QTest::keyClick(e, Qt::Key_Tab);
             if (message.isEmpty()) {
                 QTRY_VERIFY(!e->hasFocus());
-                QVERIFY(m_seam->messages().isEmpty());
+                QVERIFY(messages(*m_seam).isEmpty());
             } else {
-                QCOMPARE(m_seam->messages(), QStringList{message});
+                QCOMPARE(messages(*m_seam), QStringList{message});
                 QTRY_VERIFY(e->hasFocus());
                 QCOMPARE(e->text(), text);
             }
@@ -394,7 +394,7 @@ void TestOptionsDialog::leavingAField()
 void TestOptionsDialog::okChecksTheFieldBeingLeft()
 {
     startMain();
-    const QByteArray configBefore = readBytes(m_install->configIni());
+    const QByteArray configBefore = readFile(m_install->configIni());
     runOptions([&](TFrmOptions *dialog) {
         [&] {
             showAndActivate(dialog);
@@ -404,17 +404,17 @@ void TestOptionsDialog::okChecksTheFieldBeingLeft()
             QTRY_VERIFY(mail->hasFocus());
             mail->setText(QStringLiteral("nobody"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-            QCOMPARE(m_seam->messages(), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!")});
+            QCOMPARE(messages(*m_seam), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!")});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QTRY_VERIFY(mail->hasFocus());
-            QCOMPARE(readBytes(m_install->configIni()), configBefore);
+            QCOMPARE(readFile(m_install->configIni()), configBefore);
             // Corrected, "确定" goes through.
             mail->setText(QStringLiteral("nobody@example.cn"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
         }();
         return dialog->result();
     });
-    QCOMPARE(m_seam->messages().size(), 1);
+    QCOMPARE(messages(*m_seam).size(), 1);
     QCOMPARE(information(QStringLiteral("101007")), QStringLiteral("nobody@example.cn"));
 }
 
@@ -433,30 +433,30 @@ void TestOptionsDialog::cancelLeavesWithoutAWord()
         }();
         return dialog->result();
     });
-    QVERIFY(m_seam->messages().isEmpty());
+    QVERIFY(messages(*m_seam).isEmpty());
 }
 
 void TestOptionsDialog::unstorableTextIsNeverWritten()
 {
     startMain();
-    const QByteArray configBefore = readBytes(m_install->configIni());
+    const QByteArray configBefore = readFile(m_install->configIni());
     runOptions([&](TFrmOptions *dialog) {
         edit(dialog, "LWOwnerName")->setText(QStringLiteral("好公司"));
         edit(dialog, "LWOwnerAddress")->setText(QStringLiteral("北京\U0001F600路"));
         dialog->BitBtn1->click();
         [&] {
-            QCOMPARE(m_seam->messages(),
+            QCOMPARE(messages(*m_seam),
                      QStringList{QStringLiteral("“地址”中的字符“\U0001F600”无法保存，请改用其他字符!")});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QCOMPARE(dialog->PageControl1->currentIndex(), 1);
-            QCOMPARE(readBytes(m_install->configIni()), configBefore);
+            QCOMPARE(readFile(m_install->configIni()), configBefore);
         }();
         edit(dialog, "LWOwnerAddress")->setText(QStringLiteral("北京路"));
         dialog->BitBtn1->click();
         return dialog->result();
     });
     QCOMPARE(information(QStringLiteral("101013")), QStringLiteral("北京路"));
-    QVERIFY(!readBytes(m_install->configIni()).contains('?'));
+    QVERIFY(!readFile(m_install->configIni()).contains('?'));
 }
 
 void TestOptionsDialog::browsePutsTheFolderWithSeparator()
@@ -464,17 +464,29 @@ void TestOptionsDialog::browsePutsTheFolderWithSeparator()
     startMain();
     const QString chosen = m_install->root() + QStringLiteral("导出");
     QVERIFY(QDir().mkpath(chosen));
-    m_seam->chooseFolder(chosen);
-    m_seam->chooseFolder(QString());
     runOptions([&](TFrmOptions *dialog) {
         [&] {
-            const QString before = dialog->EdtDataPath->text();
+            // The picker opens at the folder the field names; "确定" puts the
+            // folder chosen there into the field.
+            QString opened;
+            m_seam->handleModal([&](QDialog *modal) {
+                auto *picker = qobject_cast<TFrmSelectDir *>(modal);
+                opened = picker->SelectedPath();
+                picker->SelectPath(chosen);
+                picker->BtnOK->click();
+                return picker->result();
+            });
             dialog->SpeedButton1->click();
-            const Dialogs::Request &request = m_seam->requests().last();
-            QCOMPARE(request.kind, Dialogs::Kind::Folder);
-            QCOMPARE(request.directory, before);
+            QCOMPARE(m_seam->requests().last().dialogName, QStringLiteral("TFrmSelectDir"));
+            QCOMPARE(QDir::cleanPath(opened), QDir::cleanPath(m_main->DataFolder));
             QCOMPARE(dialog->EdtDataPath->text(), chosen + QStringLiteral("/"));
-            // Cancelled: the field keeps what it held.
+            // "取消" leaves the field as it was.
+            m_seam->handleModal([&](QDialog *modal) {
+                auto *picker = qobject_cast<TFrmSelectDir *>(modal);
+                picker->SelectPath(m_install->root());
+                picker->BtnCancel->click();
+                return picker->result();
+            });
             dialog->SpeedButton1->click();
             QCOMPARE(dialog->EdtDataPath->text(), chosen + QStringLiteral("/"));
         }();

@@ -918,7 +918,7 @@ void TestShell::toolBarOrder()
 void TestShell::laterCommandsStayDisabled_data()
 {
     QTest::addColumn<QString>("actionName");
-    for (const char *name : {"SendWeb", "SendEMail", "SendExport", "Update", "Options", "HelpContents1", "HelpOnHelp1"})
+    for (const char *name : {"SendWeb", "SendEMail", "SendExport", "Update"})
         QTest::newRow(name) << name;
 }
 

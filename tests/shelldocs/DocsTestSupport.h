@@ -1,5 +1,6 @@
 #pragma once
 #include "DialogScript.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QList>
@@ -31,6 +32,3 @@ private:
 
 // Sets a private HOME and runtime folder for the whole test run.
 void prepareTestEnvironment();
-QByteArray readFile(const QString &path);
-void writeFile(const QString &path, const QByteArray &bytes);
-QByteArray gbk(const QString &text);
