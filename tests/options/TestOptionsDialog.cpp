@@ -2,6 +2,7 @@
 #include "OptionsTestSupport.h"
 #include "TDocManager.h"
 #include "TDocPanel.h"
+#include "TDocument.h"
 #include "TFrmChild.h"
 #include "TFrmMain.h"
 #include "TFrmOptions.h"
@@ -66,8 +67,8 @@ void TestOptionsDialog::init()
 void TestOptionsDialog::cleanup()
 {
     if (m_main) {
-        for (TFrmChild *child : m_main->Docs().Documents())
-            child->Modified = false;
+        for (TDocument *document : m_main->Docs().Documents())
+            document->SetModified(false);
         m_main.reset();
     }
     m_seam.reset();
@@ -244,7 +245,7 @@ void TestOptionsDialog::newDocumentsOfBothKindsStartWithTheDetails()
         QCOMPARE(field(child, "EdtUnitPhone")->text(), QStringLiteral("01062345678"));
         QCOMPARE(field(child, "EdtUnitWorkPerson")->text(), QStringLiteral("李四"));
         QCOMPARE(field(child, "EdtUnitFax")->text(), QString());
-        QVERIFY(child->Modified);
+        QVERIFY(child->Modified());
     }
 }
 
