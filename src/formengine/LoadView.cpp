@@ -117,10 +117,12 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
         PredefinedTitles.append(defaultValue);
     TitleCount = int(PredefinedTitles.size());
 
-    if (record.Type == QLatin1String("page"))
+    if (record.Type == QLatin1String("page")) {
         record.Bg = element.attribute(QStringLiteral("bg"));
-    else
+    } else {
         record.DefaultValue = defaultValue;
+        record.Label = element.attribute(QStringLiteral("label")).trimmed();
+    }
     if (record.Type == QLatin1String("edit") || record.Type == QLatin1String("combobox"))
         record.Check = element.attribute(QStringLiteral("check"));
     if (isListKind(record.Type)) {

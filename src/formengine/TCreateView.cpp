@@ -206,6 +206,16 @@ void TCreateView::place(QWidget *control, const TViewStruct &record)
     m_bottom = qMax(m_bottom, record.Top + record.Height);
 }
 
+// Screen readers announce an input control by its field's label, else by
+// its name (a check box without either by its caption).
+void TCreateView::nameForAccess(QWidget *control, const TViewStruct &record)
+{
+    QString name = record.Label.isEmpty() ? record.Name : record.Label;
+    if (name.isEmpty() && record.Type == QLatin1String("checkbox"))
+        name = record.DefaultValue;
+    control->setAccessibleName(name);
+}
+
 void TCreateView::watchEnter(QWidget *control)
 {
     m_events->watchEnter(control);
@@ -231,6 +241,7 @@ void TCreateView::CreateEdit(const TViewStruct &record)
     claimName(record);
     auto *edit = new QLineEdit(m_parent);
     place(edit, record);
+    nameForAccess(edit, record);
     edit->setText(record.DefaultValue);
     edit->setValidator(new TGbkValidator(edit, kEditMaxBytes));
     QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(m_host, edit, &TCreateView::ControlChange));
@@ -243,6 +254,7 @@ void TCreateView::CreateMemo(const TViewStruct &record)
     claimName(record);
     auto *memo = new TMemo(m_parent);
     place(memo, record);
+    nameForAccess(memo, record);
     memo->setValueText(record.DefaultValue);
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, guarded(m_host, memo, &TCreateView::ControlChange));
     watchEnter(memo);
@@ -253,6 +265,7 @@ void TCreateView::CreateCheckBox(const TViewStruct &record)
     claimName(record);
     auto *box = new QCheckBox(record.DefaultValue, m_parent);
     place(box, record);
+    nameForAccess(box, record);
     // A check box fills from the button role; the form's boxes are white.
     box->setBackgroundRole(QPalette::Window);
     box->setAutoFillBackground(true);
@@ -268,6 +281,7 @@ void TCreateView::CreateListBox(const TViewStruct &record)
     claimName(record);
     auto *list = new QListWidget(m_parent);
     place(list, record);
+    nameForAccess(list, record);
     list->addItems(record.Items);
     if (validIndex(record.ItemIndex, list->count()))
         list->setCurrentRow(record.ItemIndex);
@@ -281,6 +295,7 @@ void TCreateView::CreateRadioGroup(const TViewStruct &record)
     claimName(record);
     auto *group = new TRadioGroup(record.Items, m_parent);
     place(group, record);
+    nameForAccess(group, record);
     group->setItemIndex(record.ItemIndex);
     QObject::connect(group, &TRadioGroup::clicked, group, guarded(m_host, group, &TCreateView::ControlChange));
     watchEnter(group);
@@ -294,6 +309,7 @@ void TCreateView::CreateComboBox(const TViewStruct &record)
     const bool editable = record.Check != QLatin1String("false");
     auto *combo = new TComboBox(editable, m_parent);
     place(combo, record);
+    nameForAccess(combo, record);
     combo->addItems(record.Items);
     combo->setCurrentIndex(validIndex(record.ItemIndex, combo->count()) ? record.ItemIndex : -1);
     QObject::connect(combo, &QComboBox::activated, combo, guarded(m_host, combo, &TCreateView::ControlChange));
@@ -310,7 +326,9 @@ void TCreateView::CreateSelPic(const TViewStruct &record)
     claimName(record);
     auto *frame = new TFrameSelPic(m_parent);
     place(frame, record);
+    nameForAccess(frame, record);
     QLineEdit *path = frame->LEPicPath;
+    nameForAccess(path, record);
     QObject::connect(path, &QLineEdit::textChanged, path, guarded(m_host, path, &TCreateView::ControlChange));
     watchEnter(path);
 }
@@ -327,6 +345,7 @@ void TCreateView::CreateDateTimePicker(const TViewStruct &record)
     claimName(record);
     auto *picker = new TDatePicker(m_parent);
     place(picker, record);
+    nameForAccess(picker, record);
     picker->setPickedDate(date);
     QObject::connect(picker, &QDateEdit::dateChanged, picker, guarded(m_host, picker, &TCreateView::ControlChange));
     watchEnter(picker);

@@ -67,6 +67,7 @@ public:
 private:
     void claimName(const TViewStruct &record);
     void place(QWidget *control, const TViewStruct &record);
+    static void nameForAccess(QWidget *control, const TViewStruct &record);
     void watchEnter(QWidget *control);
     void rollBack();
 

@@ -17,4 +17,5 @@ struct TViewStruct {
     QString Check;         // edits and combo boxes
     qint32 ItemIndex = 0;  // list kinds
     QStringList Items;     // list kinds; the created control gets a copy
+    QString Label;         // "label": what the field is called, for assistive technology
 };

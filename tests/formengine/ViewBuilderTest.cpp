@@ -100,6 +100,40 @@ private slots:
         m_host.reset();
     }
 
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("edit with its label") << "edit" << "E1" << "label=\"申请单位 名称\"" << "申请单位 名称";
+        QTest::newRow("edit without a label: its name") << "edit" << "EdtName" << "" << "EdtName";
+        QTest::newRow("blank label: its name") << "memo" << "M1" << "label=\"  \"" << "M1";
+        QTest::newRow("combo box") << "combobox" << "C1" << "label=\"广告类别\" itemindex=\"0\" items=\"kinds\"" << "广告类别";
+        QTest::newRow("list box") << "listbox" << "L1" << "label=\"类别\" itemindex=\"0\" items=\"kinds\"" << "类别";
+        QTest::newRow("radio group") << "radiogroup" << "R1" << "label=\"类别\" itemindex=\"0\" items=\"kinds\"" << "类别";
+        QTest::newRow("date picker") << "datetimepicker" << "D1" << "label=\"申请日期\"" << "申请日期";
+        QTest::newRow("picture frame") << "selpic" << "S1" << "label=\"广告样稿\"" << "广告样稿";
+        QTest::newRow("check box without label or name: its caption") << "checkbox" << "" << "defaultvalue=\"证明一\"" << "证明一";
+        QTest::newRow("check box label wins over its caption") << "checkbox" << "X1" << "defaultvalue=\"证明一\" label=\"第一项\"" << "第一项";
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(QString, extra);
+        QFETCH(QString, expected);
+        build(viewTemplate(page(element(type, name, 101001, extra))));
+        const QList<QWidget *> controls = viewControls(m_panel);
+        QCOMPARE(controls.size(), 2);
+        QCOMPARE(controls.at(1)->accessibleName(), expected);
+        if (auto *frame = qobject_cast<TFrameSelPic *>(controls.at(1)))
+            QCOMPARE(frame->LEPicPath->accessibleName(), expected);
+        // Pages are pictures, not input controls.
+        QVERIFY(controls.at(0)->accessibleName().isEmpty());
+    }
+
     void exampleTemplateBuildsTheDescribedView()
     {
         const QString templatePath = copyExample(m_dir.path());

@@ -32,7 +32,8 @@ QList<ShippedKind::Control> ShippedKind::controls() const
     const auto read = [&out](const XmlElement &e) {
         out.append({e.attribute(QStringLiteral("type")), e.attribute(QStringLiteral("name")),
                     e.attribute(QStringLiteral("tag")).toInt(), e.attribute(QStringLiteral("defaultvalue")),
-                    e.attribute(QStringLiteral("check")), e.attribute(QStringLiteral("items"))});
+                    e.attribute(QStringLiteral("check")), e.attribute(QStringLiteral("items")),
+                    e.attribute(QStringLiteral("label"))});
     };
     for (const XmlElement &page : doc.root().firstChild(QStringLiteral("view")).children()) {
         read(page);

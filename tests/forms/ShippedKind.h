@@ -15,6 +15,7 @@ public:
         QString defaultValue;
         QString check;
         QString items;
+        QString label;
     };
 
     // folder: the kind's folder below config/ ("dda", "dma").

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -244,6 +245,36 @@ private slots:
         QVERIFY(qobject_cast<QLineEdit *>(controlsTagged(panel.get(), 101121).first()));
     }
 
+    // A screen reader calls every input control by its field's label.
+    void inputControlsNamedForAccess_data() { kindRows(); }
+    void inputControlsNamedForAccess()
+    {
+        QFETCH(QString, folder);
+        const ShippedKind kind = kindOf(folder);
+        const auto panel = build(kind);
+        QMap<QString, QString> labels;
+        for (const auto &c : kind.controls())
+            labels.insert(c.name, c.label);
+        int inputs = 0;
+        QSet<QString> names;
+        for (QWidget *w : viewControls(panel.get())) {
+            if (qobject_cast<QLabel *>(w))
+                continue;
+            ++inputs;
+            const QString name = w->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+            // The label, not the fallback of the control's name.
+            QCOMPARE(name, labels.value(w->objectName()));
+            QVERIFY2(!name.contains(QChar(0x3000)) && !name.contains(QLatin1Char('\n')) && !name.endsWith(QChar(0xFF1A)),
+                     qPrintable(name));
+            QVERIFY2(!names.contains(name), qPrintable(name + QStringLiteral(" names two fields")));
+            names.insert(name);
+        }
+        QVERIFY(inputs > 40);
+        QCOMPARE(controlNamed(panel.get(), QStringLiteral("EdtUnitName1"))->accessibleName(), QStringLiteral("申请单位 名称"));
+        QCOMPARE(controlNamed(panel.get(), QStringLiteral("EdtOwnerName1"))->accessibleName(), QStringLiteral("广告主 名称"));
+    }
+
     void certificateBoxes_data() { kindRows(); }
     void certificateBoxes()
     {
@@ -416,6 +447,8 @@ private slots:
                                            << QStringLiteral("1 certificate boxes");
         QTest::newRow("element holds text and elements")
             << QStringLiteral("Session_A_Class") << QStringLiteral("Session_A_Name_Class") << QStringLiteral("both text");
+        QTest::newRow("field without a label") << QStringLiteral("label=\"广告样稿\" ") << QString()
+                                               << QStringLiteral("SelPic on page 1 has no label");
         QTest::newRow("row wider than its table") << QStringLiteral("<label width=\"40\">1</label>")
                                                   << QStringLiteral("<label width=\"600\">1</label>")
                                                   << QStringLiteral("pixels wide");
@@ -456,6 +489,13 @@ private slots:
             QCOMPARE(ini.readSection("print"), (QStringList{"Name", "advClass", "AdvPic", "CheckDigit"}));
             QCOMPARE(GetPictureFile(dir.filePath(QStringLiteral("out/data/sample.tst"))),
                      QDir::cleanPath(dir.filePath(QStringLiteral("installed/data/sample.jpg"))));
+            // Each field is called by the label before it, a check box by its
+            // caption, or as the source says.
+            const XmlDocument view = XmlDocument::load(kind + QStringLiteral("t.xml"));
+            QStringList labels;
+            for (const XmlElement &c : view.root().firstChild(QStringLiteral("view")).firstChild(QStringLiteral("page")).children())
+                labels << c.attribute(QStringLiteral("name")) + QLatin1Char('=') + c.attribute(QStringLiteral("label"));
+            QCOMPARE(labels, (QStringList{"EdtName=名称", "CobClass=类别", "CB_OWNER_UR1=证明一", "SelPic=广告样稿"}));
             const XmlDocument doc = XmlDocument::load(dir.filePath(QStringLiteral("out/data/sample.tst")));
             QCOMPARE(elementOrder(doc.root()), (QStringList{"A", "Name", "Class", "DocInfo", "file1", "AdvInfo", "AdvPic", "CheckDigit"}));
         } else {

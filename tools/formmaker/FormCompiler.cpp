@@ -40,6 +40,20 @@ QString cleanText(const QString &raw)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A label as a name: the blanks that space out its characters on paper, its
+// line breaks and a closing colon go.
+QString labelName(const QString &text)
+{
+    QString name;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            name += c;
+    }
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
+}
+
 Qt::Alignment alignmentOf(const XmlElement &e, Qt::Alignment horizontal, Qt::Alignment vertical)
 {
     const QString h = e.attribute(QStringLiteral("align"));
@@ -194,10 +208,13 @@ void FormCompiler::readTable(const XmlElement &table)
     const qreal left = kMarginLeft;
     const qreal width = m_kind.pageSize.width() - 2 * kMarginLeft;
     const qreal top = m_y;
+    m_header.clear();
     for (const XmlElement &e : table.children()) {
         if (e.name() == QLatin1String("row")) {
+            m_groupCaption.clear();
             m_y += readRow(e, left, width, rowHeight, frame);
         } else if (e.name() == QLatin1String("group")) {
+            m_groupCaption = labelName(e.attribute(QStringLiteral("caption")));
             const qreal groupTop = m_y;
             const qreal groupWidth = intAttribute(e, QStringLiteral("width"), qRound(kGroupWidth));
             for (const XmlElement &r : e.children()) {
@@ -216,6 +233,8 @@ void FormCompiler::readTable(const XmlElement &table)
             fail(QStringLiteral("<table> holds <%1>").arg(e.name()));
         }
     }
+    m_groupCaption.clear();
+    m_header.clear();
     if (frame)
         addItem(ReportItem::makeRect(QRectF(left, top, width, m_y - top), kFramePen));
 }
@@ -241,6 +260,9 @@ qreal FormCompiler::readRow(const XmlElement &row, qreal left, qreal width, qrea
     const qreal lastShare = shares > 0 ? width - fixed - share * (shares - 1) : 0;
     qreal x = left;
     int sharesLeft = shares;
+    m_rowLabel.clear();
+    if (header)
+        m_header.clear();
     for (const XmlElement &c : cells) {
         const QString w = c.attribute(QStringLiteral("width"));
         qreal cw;
@@ -249,6 +271,8 @@ qreal FormCompiler::readRow(const XmlElement &row, qreal left, qreal width, qrea
         else
             cw = intAttribute(c, QStringLiteral("width"), 0);
         readCell(c, QRectF(x, m_y, cw, height), frame, header);
+        if (header && c.name() == QLatin1String("label"))
+            m_header.append({x, x + cw, labelName(cleanText(c.text()))});
         x += cw;
     }
     return height;
@@ -273,6 +297,7 @@ void FormCompiler::readLabel(const XmlElement &cell, const QRectF &box, bool hea
     const QString text = cleanText(cell.text());
     if (text.isEmpty())
         return;
+    m_rowLabel = labelName(text);
     ReportItem t = ReportItem::makeText(box.adjusted(4, 2, -4, -2), text, intAttribute(cell, QStringLiteral("size"), kTextSize),
                                         alignmentOf(cell, Qt::AlignHCenter, Qt::AlignVCenter),
                                         header || intAttribute(cell, QStringLiteral("bold"), 0) != 0);
@@ -299,6 +324,8 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
     c.rect = inset(box, by).translated(0, m_page * m_kind.pageSize.height());
 
     const bool control = c.type != QLatin1String("none");
+    if (control && c.type != QLatin1String("label"))
+        c.label = fieldLabel(cell, c, box);
     if (control)
         m_kind.controls.append(c);
     if (control && c.tag > 100 && !c.element.isEmpty())
@@ -330,6 +357,33 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
     } else if (print != QLatin1String("none")) {
         fail(QStringLiteral("field %1: unknown print \"%2\"").arg(c.name, print));
     }
+}
+
+// What the field is called: label="..." where the source says so; a check
+// box's own caption; else its group's caption, its column's header and the
+// label before it in its row, as a reader of the paper form would put it.
+QString FormCompiler::fieldLabel(const XmlElement &field, const FormControl &control, const QRectF &box) const
+{
+    if (field.hasAttribute(QStringLiteral("label")))
+        return field.attribute(QStringLiteral("label")).trimmed();
+    if (control.type == QLatin1String("checkbox") && !control.defaultValue.trimmed().isEmpty())
+        return control.defaultValue.trimmed();
+    QStringList parts;
+    // "广告编号" in the group "广告" needs no second 广告.
+    if (!m_groupCaption.isEmpty() && !m_rowLabel.startsWith(m_groupCaption))
+        parts << m_groupCaption;
+    for (const HeaderCell &column : m_header) {
+        if (box.center().x() >= column.left && box.center().x() < column.right && !column.text.isEmpty()
+            && column.text != m_rowLabel)
+            parts << column.text;
+    }
+    if (!m_rowLabel.isEmpty())
+        parts << m_rowLabel;
+    if (parts.isEmpty())
+        fail(QStringLiteral("field %1 on page %2 has no label before it: give it label=\"...\"")
+                 .arg(control.name)
+                 .arg(m_page + 1));
+    return parts.join(QLatin1Char(' '));
 }
 
 void FormCompiler::addMarks(const XmlElement &field, const QRectF &box)

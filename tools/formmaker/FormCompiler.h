@@ -23,13 +23,26 @@ private:
     void readLabel(const XmlElement &cell, const QRectF &box, bool header);
     void readField(const XmlElement &cell, const QRectF &box);
     void addMarks(const XmlElement &field, const QRectF &box);
+    QString fieldLabel(const XmlElement &field, const FormControl &control, const QRectF &box) const;
     void addFooters();
     void validate() const;
 
     int intAttribute(const XmlElement &e, const QString &name, int defaultValue) const;
     void addItem(const ReportItem &item);
 
+    // A column of a table's header row.
+    struct HeaderCell {
+        qreal left = 0;
+        qreal right = 0;
+        QString text;
+    };
+
     FormKind m_kind;
     int m_page = -1;
     qreal m_y = 0;
+    // Where the field being read stands: its group's caption, the header row
+    // of its table, the last label before it in its row.
+    QString m_groupCaption;
+    QList<HeaderCell> m_header;
+    QString m_rowLabel;
 };

@@ -24,6 +24,8 @@ void writeControl(QXmlStreamWriter &w, const FormControl &c)
     }
     if (!c.defaultValue.isEmpty())
         w.writeAttribute(QStringLiteral("defaultvalue"), c.defaultValue);
+    if (!c.label.isEmpty())
+        w.writeAttribute(QStringLiteral("label"), c.label);
     if (!c.check.isEmpty())
         w.writeAttribute(QStringLiteral("check"), c.check);
     if (kListTypes.contains(c.type)) {
