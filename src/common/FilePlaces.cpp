@@ -3,6 +3,7 @@
 #include "SampleFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -76,6 +77,16 @@ QString FilePlaces::programFile(const QString &pathInBin) const
     if (!m_perUser)
         return pathInBin;
     return m_configFolder + QFileInfo(pathInBin).fileName();
+}
+
+QString FilePlaces::userCopy(const QString &installedFile) const
+{
+    if (!m_perUser)
+        return installedFile;
+    const QString copy = programFile(installedFile);
+    if (!QFileInfo::exists(copy) && QFile::copy(installedFile, copy))
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return copy;
 }
 
 QString FilePlaces::recordFile() const

@@ -31,6 +31,10 @@ public:
     bool perUser() const { return m_perUser; }
     // Where the file that lives at pathInBin in a writable installation lives.
     QString programFile(const QString &pathInBin) const;
+    // A file of the installation that the user changes (config.ini, whose
+    // applicant details the options dialog writes): the file itself, or the
+    // user's copy, made from it at the first use.
+    QString userCopy(const QString &installedFile) const;
     // The file of the installation record; empty for the platform's own.
     QString recordFile() const;
     // The default data folder (ending with "/"): the installation's own, or

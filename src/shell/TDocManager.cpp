@@ -5,6 +5,7 @@
 #include "DataFileKind.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FilePlaces.h"
 #include "KelvoError.h"
 #include "LoadView.h"
 #include "TApplicantFill.h"
@@ -214,7 +215,8 @@ TFrmChild *TDocManager::NewDocument(int kind)
     m_documents.push_back(std::move(document));
     connect(created, &TDocument::Changed, this, &TDocManager::ShowDocumentState);
     child->SetDocument(created);
-    TApplicantFill::Fill(m_main.SysPath().ConfigPath + QStringLiteral("config.ini"), child->Panel);
+    TApplicantFill::Fill(FilePlaces::current().userCopy(m_main.SysPath().ConfigPath + QStringLiteral("config.ini")),
+                         child->Panel);
 
     const int tab = m_tabs->addTab(created->TabText());
     m_tabs->setTabData(tab, created->Number());

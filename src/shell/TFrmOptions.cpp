@@ -1,6 +1,7 @@
 #include "TFrmOptions.h"
 
 #include "Dialogs.h"
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "TDialogLook.h"
 #include "TFrmMain.h"
@@ -323,7 +324,8 @@ void TFrmOptions::SpeedButton1Click()
 
 void TFrmOptions::Execute(TFrmMain &main)
 {
-    TFrmOptions dialog(main.SysPath().ConfigPath + QStringLiteral("config.ini"), &main);
+    // A read-only installation keeps the applicant details in the user's copy.
+    TFrmOptions dialog(FilePlaces::current().userCopy(main.SysPath().ConfigPath + QStringLiteral("config.ini")), &main);
     dialog.ShowSettings(main.DataFolder, main.TreeRootName,
                         main.KelvoIni().readInteger(RecentSection, QStringLiteral("count"), DefaultRecentCount));
     if (Dialogs::exec(&dialog) != QDialog::Accepted)

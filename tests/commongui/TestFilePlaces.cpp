@@ -75,6 +75,7 @@ private slots:
     void userDataFolder_data();
     void userDataFolder();
     void firstStartCopiesSamples();
+    void userCopyOfAnInstalledFile();
     void repoint_data();
     void repoint();
 };
@@ -200,6 +201,28 @@ void TestFilePlaces::firstStartCopiesSamples()
     QVERIFY(QFile::remove(user + QStringLiteral("sample.dda")));
     QCOMPARE(places.prepareDataFolder(installed), user);
     QCOMPARE(QDir(user).entryList(QDir::Files), QStringList{"ad.jpg"});
+}
+
+void TestFilePlaces::userCopyOfAnInstalledFile()
+{
+    QTemporaryDir dir;
+    const QString installed = dir.filePath(QStringLiteral("kelvo/config/config.ini"));
+    QDir().mkpath(QFileInfo(installed).path());
+    writeBytes(installed, "[information]\r\nOwnerName1=101011\r\n");
+    QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QCOMPARE(FilePlaces().userCopy(installed), installed);
+
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    const FilePlaces places(config, dir.filePath(QStringLiteral("data")));
+    const QString copy = places.userCopy(installed);
+    QCOMPARE(copy, config + QStringLiteral("/config.ini"));
+    QCOMPARE(readBytes(copy), readBytes(installed));
+    QVERIFY(QFileInfo(copy).isWritable());
+    // What the user wrote there stays.
+    writeBytes(copy, "[information]\r\n101011=mine\r\n");
+    QCOMPARE(places.userCopy(installed), copy);
+    QCOMPARE(readBytes(copy), QByteArray("[information]\r\n101011=mine\r\n"));
 }
 
 void TestFilePlaces::repoint_data()

@@ -8,6 +8,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -446,11 +449,17 @@ void TestInstall::saveFromReadOnlyInstallation()
     FilePlaces::setCurrent(places);
     QList<Dialogs::Request> seen;
     const QString saved = home.filePath(QStringLiteral("数据/新申请.dda"));
-    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *) {
+    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *modal) {
         seen << request;
         Dialogs::Reply reply;
         if (request.kind == Dialogs::Kind::SaveFile)
             reply.path = saved;
+        if (request.kind == Dialogs::Kind::Modal && request.dialogName == QLatin1String("TFrmOptions")) {
+            // The advertiser's name typed in and "确定" pressed.
+            modal->findChild<QLineEdit *>(QStringLiteral("LWOwnerName"))->setText(QStringLiteral("示例制药"));
+            modal->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+            reply.result = modal->result();
+        }
         return reply;
     });
     {
@@ -462,16 +471,21 @@ void TestInstall::saveFromReadOnlyInstallation()
         QCOMPARE(main.DataFolder, home.filePath(QStringLiteral("数据/")));
         main.NewDocument(0);
         main.FileSaveAsExecute();
+        main.OptionsExecute();
         main.close();
     }
     Dialogs::setResponder({});
     FilePlaces::setCurrent(FilePlaces());
 
-    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.size(), 2);
     QCOMPARE(seen.first().kind, Dialogs::Kind::SaveFile);
     // Save As starts in the user's data folder.
     QCOMPARE(seen.first().directory, home.filePath(QStringLiteral("数据/")));
-    QCOMPARE(seen.size(), 1);
+    // The applicant details go to the user's copy of config.ini.
+    const IniFile config(home.filePath(QStringLiteral("config/config.ini")));
+    const QString field = config.readString(QStringLiteral("information"), QStringLiteral("OwnerName1"));
+    QVERIFY(!field.isEmpty());
+    QCOMPARE(config.readString(QStringLiteral("information"), field), QStringLiteral("示例制药"));
     QVERIFY(readBytes(saved).startsWith("<?xml"));
     QCOMPARE(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).last(), QStringLiteral("退出"));
     QVERIFY(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).contains(QStringLiteral("保存")));
