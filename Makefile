@@ -1,9 +1,10 @@
-# make run | make test | make bench | make package
+# make run | make test | make check | make fuzz | make bench | make package
 BUILD      ?= build
 BENCHBUILD ?= build-release
+CHECKBUILD ?= build-check
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test bench package clean
+.PHONY: deps build run test check bench package clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,6 +19,14 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer, UndefinedBehaviorSanitizer
+# and leak detection (the sanitizer options live with the tests).
+check: deps
+	cmake -S . -B $(CHECKBUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	      -DKELVO_SANITIZE=ON -DKELVO_BUILD_BENCH=OFF
+	cmake --build $(CHECKBUILD) -j $(JOBS)
+	bash scripts/run-check $(CHECKBUILD) $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_TESTS=OFF
 	cmake --build $(BENCHBUILD) -j $(JOBS)
@@ -28,4 +37,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD)

@@ -43,18 +43,21 @@ void writeLines(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
+// Looks for the modal window every 20 ms; each attempt owns only the check,
+// so nothing is left behind once it has run.
+void checkModalWhenShown(const std::function<void(QWidget *)> &check)
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        check(modal);
+        return;
+    }
+    QTimer::singleShot(20, [check] { checkModalWhenShown(check); });
+}
+
 // Runs check on the modal window Qt shows next, from the event loop.
 void whenModalShown(std::function<void(QWidget *)> check)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [check, attempt] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            check(modal);
-            return;
-        }
-        QTimer::singleShot(20, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
+    QTimer::singleShot(0, [check = std::move(check)] { checkModalWhenShown(check); });
 }
 
 QPushButton *buttonWithText(QMessageBox *box, const QString &text)
