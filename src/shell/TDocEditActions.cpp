@@ -34,8 +34,11 @@ void TDocEditActions::FocusChanged(QWidget *now)
     for (const QMetaObject::Connection &c : m_watch)
         disconnect(c);
     m_watch.clear();
-    if (m_line)
-        m_line->removeEventFilter(this);
+    // Read as a plain object: the field may be a line edit in its destruction,
+    // which takes its focus away first.
+    if (m_filtered)
+        m_filtered->removeEventFilter(this);
+    m_filtered = nullptr;
     m_line = nullptr;
     m_memo = nullptr;
     if (auto *combo = qobject_cast<QComboBox *>(now))
@@ -45,7 +48,8 @@ void TDocEditActions::FocusChanged(QWidget *now)
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(now))
         m_memo = memo;
     if (m_line) {
-        m_line->installEventFilter(this);
+        m_filtered = m_line.data();
+        m_filtered->installEventFilter(this);
         m_watch << connect(m_line, &QLineEdit::selectionChanged, this, &TDocEditActions::UpdateActions)
                 << connect(m_line, &QLineEdit::textChanged, this, &TDocEditActions::UpdateActions);
     } else if (m_memo) {
@@ -60,8 +64,8 @@ void TDocEditActions::FocusChanged(QWidget *now)
 // the selection comes back at once, so that Cut and Copy still have it.
 bool TDocEditActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_line && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason && m_line->hasSelectedText()) {
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason
+        && watched == m_filtered && m_line && m_line->hasSelectedText()) {
         const QPointer<QLineEdit> line = m_line;
         const int start = m_line->selectionStart();
         const int length = m_line->selectionLength();

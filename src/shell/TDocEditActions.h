@@ -37,6 +37,7 @@ private:
 
     TFrmMain &m_main;
     QPointer<QLineEdit> m_line;
+    QPointer<QObject> m_filtered; // m_line, as the object its event filter is on
     QPointer<QPlainTextEdit> m_memo;
     QList<QMetaObject::Connection> m_watch;
 };

@@ -63,10 +63,12 @@ TDocManager::TDocManager(TFrmMain &main, QMdiArea *area, QTabBar *tabs, QMenu *r
     BuildRecentMenu();
 }
 
-// The windows' views report to this manager: they go first.
+// The windows' views report to this manager: they go first, also a window that
+// was closed and waits for its deferred deletion (no longer in the area's list),
+// as when the program ends right after closing documents.
 TDocManager::~TDocManager()
 {
-    for (TFrmChild *child : Windows()) {
+    for (TFrmChild *child : m_area->findChildren<TFrmChild *>()) {
         disconnect(child, nullptr, this, nullptr);
         delete child;
     }
