@@ -1,4 +1,4 @@
-# make run | make test | make check | make fuzz | make bench | make package
+# make run | make test | make check | make bench | make package
 BUILD      ?= build
 BENCHBUILD ?= build-release
 CHECKBUILD ?= build-check
