@@ -283,15 +283,24 @@ void PlatformLinux::answer(LocalLineSocket *socket, const QPointer<QWidget> &tar
                                    stopListening(target);
                            });
     } else if (request.startsWith("OPEN ")) {
-        const QString path = QFile::decodeName(QByteArray::fromBase64(request.mid(5)));
+        const QList<QByteArray> parts = request.mid(5).split(' ');
+        const QString path = QFile::decodeName(QByteArray::fromBase64(parts.value(0)));
         if (path.isEmpty() || !target) {
             reply(socket, "REFUSED");
             return;
         }
         reply(socket, "OK");
         // Opened from the event loop: the sender does not wait for the
-        // questions an open may ask.
-        QCoreApplication::postEvent(target, new QFileOpenEvent(path));
+        // questions an open may ask. The desktop's leave for the second start
+        // to raise a window goes with it: Qt's Wayland support spends it at
+        // the window's next activation.
+        const QByteArray token = QByteArray::fromBase64(parts.value(1));
+        QTimer::singleShot(0, target, [target, path, token] {
+            if (!token.isEmpty())
+                qputenv("XDG_ACTIVATION_TOKEN", token);
+            QFileOpenEvent event(path);
+            QCoreApplication::sendEvent(target, &event);
+        });
     } else {
         reply(socket, "UNKNOWN");
     }
@@ -313,8 +322,13 @@ bool PlatformLinux::sendClose(const QString &className, const QString &title)
 
 bool PlatformLinux::sendOpenFile(const QString &className, const QString &title, const QString &path)
 {
-    const Exchange result = exchange(endpointPath(className, title),
-                                     "OPEN " + QFile::encodeName(path).toBase64(), BriefAnswerMs);
+    QByteArray request = "OPEN " + QFile::encodeName(path).toBase64();
+    // What the desktop gave this start to raise a window, passed on to the
+    // window that will come to the front.
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (!token.isEmpty())
+        request += ' ' + token.toBase64();
+    const Exchange result = exchange(endpointPath(className, title), request, BriefAnswerMs);
     return result.answered && result.answer == "OK";
 }
 

@@ -37,12 +37,14 @@ class CountingWindow : public QWidget {
 public:
     int closes = 0;
     QStringList opened;
+    QByteArrayList tokens;   // the activation token at each hand-over
 
 protected:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::FileOpen) {
             opened << static_cast<QFileOpenEvent *>(event)->file();
+            tokens << qgetenv("XDG_ACTIVATION_TOKEN");
             return true;
         }
         return QWidget::event(event);
@@ -301,6 +303,13 @@ void TestPlatform::openFileHandedToWindow()
     // Delivered from the event loop, not while the sender waits.
     QTRY_COMPARE(window.opened, QStringList{path});
     QCOMPARE(window.closes, 0);
+    // The desktop's activation token travels with the file.
+    qputenv("XDG_ACTIVATION_TOKEN", "token-of the second start");
+    QVERIFY(platform.sendOpenFile(UpdaterClass, title, path));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QTRY_COMPARE(window.opened.size(), 2);
+    QCOMPARE(window.tokens, (QByteArrayList{QByteArray(), "token-of the second start"}));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     platform.withdrawWindow(&window);
     QVERIFY(!platform.sendOpenFile(UpdaterClass, title, path));
 }
