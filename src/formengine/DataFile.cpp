@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "Dialogs.h"
 #include "ElementPath.h"
+#include "FieldPrefix.h"
 #include "KelvoError.h"
 #include "TDatePicker.h"
 #include "TFieldMap.h"
@@ -98,7 +99,7 @@ std::optional<QString> contribution(const QWidget *control)
     if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
         return plain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     if (auto *edit = qobject_cast<const QLineEdit *>(control))
-        return edit->text();
+        return fieldPrefix(edit) + edit->text();
     if (auto *combo = qobject_cast<const QComboBox *>(control))
         return combo->currentText();
     if (auto *box = qobject_cast<const QCheckBox *>(control)) {
@@ -314,7 +315,7 @@ void SetControlValue(QWidget *control, const QString &value)
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
         plain->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->setText(value);
+        edit->setText(withoutFieldPrefix(fieldPrefix(edit), value));
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         setComboValue(combo, value);
     else if (auto *box = qobject_cast<QCheckBox *>(control)) {

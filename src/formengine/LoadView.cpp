@@ -125,6 +125,8 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     }
     if (record.Type == QLatin1String("edit") || record.Type == QLatin1String("combobox"))
         record.Check = element.attribute(QStringLiteral("check"));
+    if (record.Type == QLatin1String("edit"))
+        record.Prefix = element.attribute(QStringLiteral("prefix"));
     if (isListKind(record.Type)) {
         record.ItemIndex = integerAttribute(element, QStringLiteral("itemindex"));
         const QString listName = element.attribute(QStringLiteral("items"));

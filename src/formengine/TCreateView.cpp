@@ -5,6 +5,7 @@
 #include "DateText.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "FieldPrefix.h"
 #include "KelvoError.h"
 #include "TComboBox.h"
 #include "TControlEvents.h"
@@ -242,7 +243,8 @@ void TCreateView::CreateEdit(const TViewStruct &record)
     auto *edit = new QLineEdit(m_parent);
     place(edit, record);
     nameForAccess(edit, record);
-    edit->setText(record.DefaultValue);
+    setFieldPrefix(edit, record.Prefix);
+    edit->setText(withoutFieldPrefix(record.Prefix, record.DefaultValue));
     edit->setValidator(new TGbkValidator(edit, kEditMaxBytes));
     QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(m_host, edit, &TCreateView::ControlChange));
     watchEnter(edit);

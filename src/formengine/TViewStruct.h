@@ -15,6 +15,7 @@ struct TViewStruct {
     QString Bg;            // page picture (pages only)
     QString DefaultValue;  // every kind but pages
     QString Check;         // edits and combo boxes
+    QString Prefix;        // edits: fixed start of the stored value
     qint32 ItemIndex = 0;  // list kinds
     QStringList Items;     // list kinds; the created control gets a copy
     QString Label;         // "label": what the field is called, for assistive technology

@@ -11,9 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TFrmPreview::TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportProject &project,
-                         const ReportParameters &parameters, QWidget *parent)
-    : QDialog(parent), m_system(system), m_printer(printer), m_project(project), m_parameters(parameters)
+TFrmPreview::TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportLayout &pages, QWidget *parent)
+    : QDialog(parent), m_system(system), m_printer(printer), m_layout(pages)
 {
     setObjectName(QStringLiteral("Preview"));
     setWindowTitle(system.titlePreview());
@@ -98,7 +97,7 @@ void TFrmPreview::PreviewPaintRequested(QPrinter *target)
     if (!painter.begin(target))
         throw KelvoError(QStringLiteral("无法生成预览页面。"));
     try {
-        m_system.paintPages(*target, painter, m_project, m_parameters, m_system.statusCreating());
+        m_system.paintPages(*target, painter, m_layout, m_system.statusCreating());
     } catch (...) {
         m_system.closeStatus();
         throw;
@@ -114,10 +113,10 @@ void TFrmPreview::ActPrintExecute()
     dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile,
                      m_system.allowedDestinations().testFlag(TRvSystem::Destination::File));
-    dialog.setMinMax(1, qMax(1, m_project.pageCount()));
+    dialog.setMinMax(1, qMax(1, m_layout.pageCount()));
     if (Dialogs::exec(&dialog) != QDialog::Accepted)
         return;
-    m_system.printPages(m_printer, m_project, m_parameters);
+    m_system.printPages(m_printer, m_layout);
 }
 
 void TFrmPreview::ActFirstExecute()

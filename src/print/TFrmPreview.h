@@ -13,8 +13,7 @@ class QToolBar;
 class TFrmPreview : public QDialog {
     Q_OBJECT
 public:
-    TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportProject &project,
-                const ReportParameters &parameters, QWidget *parent = nullptr);
+    TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportLayout &layout, QWidget *parent = nullptr);
 
     QToolBar *TBPreview = nullptr;
     QAction *ActPrint = nullptr;
@@ -49,6 +48,5 @@ private:
 
     TRvSystem &m_system;
     QPrinter &m_printer;
-    const ReportProject &m_project;
-    const ReportParameters &m_parameters;
+    const ReportLayout m_layout;
 };

@@ -55,7 +55,7 @@ void TRvSystem::preparePaper(QPagedPaintDevice &device)
 void TRvSystem::execute(const ReportProject &project, const ReportParameters &parameters)
 {
     if (!m_pdfOutput.isEmpty()) {
-        renderToPdf(project, parameters, m_pdfOutput);
+        renderToPdf(ReportLayout::prepare(project, parameters), m_pdfOutput);
         m_pdfWritten = true;
         return;
     }
@@ -63,15 +63,17 @@ void TRvSystem::execute(const ReportProject &project, const ReportParameters &pa
     const Destination destination = askDestination(&cancelled);
     if (cancelled)
         return;
+    // Fitting and continuation sheets are worked out once, for every page.
+    const ReportLayout layout = ReportLayout::prepare(project, parameters);
     switch (destination) {
     case Destination::Preview:
-        runPreview(project, parameters);
+        runPreview(layout);
         break;
     case Destination::Printer:
-        printPages(printer(), project, parameters);
+        printPages(printer(), layout);
         break;
     case Destination::File:
-        runFile(project, parameters);
+        runFile(layout);
         break;
     }
 }
@@ -109,24 +111,24 @@ TRvSystem::Destination TRvSystem::askDestination(bool *cancelled)
     }
 }
 
-void TRvSystem::runPreview(const ReportProject &project, const ReportParameters &parameters)
+void TRvSystem::runPreview(const ReportLayout &layout)
 {
-    TFrmPreview preview(*this, printer(), project, parameters, m_owner);
+    TFrmPreview preview(*this, printer(), layout, m_owner);
     Dialogs::exec(&preview);
     closeStatus();
 }
 
-void TRvSystem::runFile(const ReportProject &project, const ReportParameters &parameters)
+void TRvSystem::runFile(const ReportLayout &layout)
 {
     const QString path = Dialogs::saveFile(m_owner, m_titleSetup, QString(),
                                            QStringLiteral("PDF 文件 (*.pdf)|*.pdf|"), QString(),
                                            QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    renderToPdf(project, parameters, path);
+    renderToPdf(layout, path);
 }
 
-void TRvSystem::printPages(QPrinter &target, const ReportProject &project, const ReportParameters &parameters)
+void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
 {
     // Output to a file is only ever the file destination's, never the printer's.
     const bool toFile = target.outputFormat() != QPrinter::NativeFormat || target.printerName().isEmpty()
@@ -145,7 +147,7 @@ void TRvSystem::printPages(QPrinter &target, const ReportProject &project, const
     if (!painter.begin(&target))
         throw KelvoError(QStringLiteral("打印机“%1”无法开始打印。").arg(target.printerName()));
     try {
-        paintPages(target, painter, project, parameters, m_statusPrinting, from, to);
+        paintPages(target, painter, layout, m_statusPrinting, from, to);
     } catch (...) {
         target.abort();
         closeStatus();
@@ -155,7 +157,7 @@ void TRvSystem::printPages(QPrinter &target, const ReportProject &project, const
     closeStatus();
 }
 
-void TRvSystem::renderToPdf(const ReportProject &project, const ReportParameters &parameters, const QString &path)
+void TRvSystem::renderToPdf(const ReportLayout &layout, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     // Written beside the target and renamed over it: a failed run leaves no
@@ -172,7 +174,7 @@ void TRvSystem::renderToPdf(const ReportProject &project, const ReportParameters
         QPainter painter;
         if (!painter.begin(&writer))
             throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(shown));
-        paintPages(writer, painter, project, parameters, QString());
+        paintPages(writer, painter, layout, QString());
         if (!painter.end())
             throw KelvoError(QStringLiteral("无法写入文件“%1”。").arg(shown));
     }
@@ -180,14 +182,13 @@ void TRvSystem::renderToPdf(const ReportProject &project, const ReportParameters
         throw KelvoError(QStringLiteral("无法写入文件“%1”：%2").arg(shown, file.errorString()));
 }
 
-void TRvSystem::paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportProject &project,
-                           const ReportParameters &parameters, const QString &statusFormat, int fromPage,
-                           int toPage)
+void TRvSystem::paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportLayout &layout,
+                           const QString &statusFormat, int fromPage, int toPage)
 {
-    const int count = project.pageCount();
+    const int count = layout.pageCount();
     const int first = qMax(1, fromPage);
     const int last = (toPage <= 0 || toPage > count) ? count : toPage;
-    const QPageLayout layout = device.pageLayout();
+    const QPageLayout paperLayout = device.pageLayout();
     const int dpi = device.logicalDpiX();
     for (int page = first; page <= last; ++page) {
         if (!statusFormat.isEmpty())
@@ -195,15 +196,14 @@ void TRvSystem::paintPages(QPagedPaintDevice &device, QPainter &painter, const R
         if (page > first)
             device.newPage();
         // Coordinates start at the paper's corner: margins are zero.
-        const QRectF paper = QRectF(layout.fullRectPixels(dpi));
-        paintFitted(painter, QRectF(QPointF(0, 0), paper.size()), project, page - 1, parameters);
+        const QRectF paper = QRectF(paperLayout.fullRectPixels(dpi));
+        paintFitted(painter, QRectF(QPointF(0, 0), paper.size()), layout, page - 1);
     }
 }
 
-void TRvSystem::paintFitted(QPainter &painter, const QRectF &target, const ReportProject &project, int page,
-                            const ReportParameters &parameters)
+void TRvSystem::paintFitted(QPainter &painter, const QRectF &target, const ReportLayout &layout, int page)
 {
-    const QSize size = project.pageSize(page);
+    const QSize size = layout.pageSize(page);
     if (size.width() <= 0 || size.height() <= 0)
         return;
     const qreal scale = qMin(target.width() / size.width(), target.height() / size.height());
@@ -211,7 +211,7 @@ void TRvSystem::paintFitted(QPainter &painter, const QRectF &target, const Repor
     painter.translate(target.left() + (target.width() - size.width() * scale) / 2,
                       target.top() + (target.height() - size.height() * scale) / 2);
     painter.scale(scale, scale);
-    project.paintPage(page, painter, parameters);
+    layout.paintPage(page, painter);
     painter.restore();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ReportLayout.h"
 #include "ReportProject.h"
 #include <QObject>
 #include <QPointer>
@@ -79,21 +80,18 @@ public:
     bool pdfWritten() const { return m_pdfWritten; }
 
     // Writes every page to a PDF file, text as text. Throws KelvoError.
-    void renderToPdf(const ReportProject &project, const ReportParameters &parameters,
-                     const QString &path);
+    void renderToPdf(const ReportLayout &layout, const QString &path);
 
     // Prints on the printer as it is set up, honouring its page range.
-    void printPages(QPrinter &printer, const ReportProject &project, const ReportParameters &parameters);
+    void printPages(QPrinter &printer, const ReportLayout &layout);
 
     // Paints the pages onto a device already begun with painter; status
     // texts use statusFormat (none when empty).
-    void paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportProject &project,
-                    const ReportParameters &parameters, const QString &statusFormat,
-                    int fromPage = 1, int toPage = 0);
+    void paintPages(QPagedPaintDevice &device, QPainter &painter, const ReportLayout &layout,
+                    const QString &statusFormat, int fromPage = 1, int toPage = 0);
 
     // Paints one page fitted into target, aspect kept, centred.
-    static void paintFitted(QPainter &painter, const QRectF &target, const ReportProject &project,
-                            int page, const ReportParameters &parameters);
+    static void paintFitted(QPainter &painter, const QRectF &target, const ReportLayout &layout, int page);
 
     // The printer the set-up window and the preview work on.
     QPrinter &printer();
@@ -110,8 +108,8 @@ signals:
 
 private:
     Destination askDestination(bool *cancelled);
-    void runPreview(const ReportProject &project, const ReportParameters &parameters);
-    void runFile(const ReportProject &project, const ReportParameters &parameters);
+    void runPreview(const ReportLayout &layout);
+    void runFile(const ReportLayout &layout);
     void showStatusText(const QString &text);
     static void preparePaper(QPagedPaintDevice &device);
 

@@ -8,7 +8,7 @@
 // One drawing element of a report page (see ReportProject.h for the file
 // format). Lines use `line`; every other kind its box `rect`.
 struct ReportItem {
-    enum class Kind { Line, Rect, Text, Field, Image };
+    enum class Kind { Line, Rect, Text, Field, Image, PageNumber };
     enum class LineStyle { Solid, Dash, Dot };
 
     Kind kind = Kind::Text;
@@ -18,8 +18,9 @@ struct ReportItem {
     LineStyle lineStyle = LineStyle::Solid;
     QColor fill;                 // invalid: no fill
 
-    QString text;                // static text
+    QString text;                // static text; page number: its format
     QString param;               // field and image: the parameter's name
+    QString label;               // field: its name on continuation sheets
     QString fontFamily = QStringLiteral("宋体");
     int fontSize = 13;           // character height in pixels
     int minFontSize = 7;         // fields shrink down to this
@@ -27,7 +28,11 @@ struct ReportItem {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
 
-    bool isStatic() const { return kind == Kind::Line || kind == Kind::Rect || kind == Kind::Text; }
+    bool isStatic() const
+    {
+        return kind == Kind::Line || kind == Kind::Rect || kind == Kind::Text || kind == Kind::PageNumber;
+    }
+    bool isText() const { return kind == Kind::Text || kind == Kind::Field || kind == Kind::PageNumber; }
 
     static ReportItem makeLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1.0)
     {
@@ -68,6 +73,14 @@ struct ReportItem {
         i.fontSize = size;
         i.align = align;
         i.wrap = wrap;
+        return i;
+    }
+    // format: "%p" stands for the page's number, "%n" for the number of pages.
+    static ReportItem makePageNumber(const QRectF &rect, const QString &format, int size = 11,
+                                     Qt::Alignment align = Qt::AlignCenter)
+    {
+        ReportItem i = makeText(rect, format, size, align);
+        i.kind = Kind::PageNumber;
         return i;
     }
     static ReportItem makeImage(const QRectF &rect, const QString &param)

@@ -1,11 +1,8 @@
 #include "ReportProject.h"
 
+#include "ReportLayout.h"
 #include "ReportProjectFile.h"
-#include "ReportTextBox.h"
 
-#include <QFileInfo>
-#include <QImageReader>
-#include <QPainter>
 #include <QSet>
 
 struct ReportProject::Data {
@@ -14,87 +11,14 @@ struct ReportProject::Data {
         QList<ReportItem> items;
     };
     QString name;
+    QString sheetNumberLabel;
+    QString sheetNumberParam;
     QList<Page> pages;
 };
 
 namespace {
 
 const QList<ReportItem> kNoItems;
-
-Qt::PenStyle penStyle(ReportItem::LineStyle style)
-{
-    switch (style) {
-    case ReportItem::LineStyle::Dash:
-        return Qt::DashLine;
-    case ReportItem::LineStyle::Dot:
-        return Qt::DotLine;
-    case ReportItem::LineStyle::Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
-
-QPen itemPen(const ReportItem &item)
-{
-    QPen pen(Qt::black, item.penWidth, penStyle(item.lineStyle), Qt::FlatCap, Qt::MiterJoin);
-    return pen;
-}
-
-void paintLine(QPainter &painter, const ReportItem &item)
-{
-    painter.setPen(itemPen(item));
-    painter.drawLine(item.line);
-}
-
-void paintRect(QPainter &painter, const ReportItem &item)
-{
-    if (item.fill.isValid())
-        painter.fillRect(item.rect, item.fill);
-    if (item.penWidth > 0) {
-        painter.setPen(itemPen(item));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(item.rect);
-    }
-}
-
-void paintText(QPainter &painter, const ReportItem &item, const QString &text, bool fitted)
-{
-    if (text.isEmpty())
-        return;
-    const QFont font = ReportTextBox::makeFont(item.fontFamily, item.fontSize, item.bold);
-    ReportTextBox box(item.rect, item.align, item.wrap);
-    box.fit(text, font, fitted ? item.minFontSize : item.fontSize);
-    painter.setPen(Qt::black);
-    box.draw(painter, text, font, fitted);
-}
-
-void paintImage(QPainter &painter, const ReportItem &item, const QString &path)
-{
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
-        return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (!original.isValid())
-        return;
-    // Decode no larger than the device needs: a camera picture decoded whole
-    // costs far more than a page.
-    const QRectF deviceBox = painter.transform().mapRect(item.rect);
-    QSizeF target = QSizeF(original).scaled(item.rect.size(), Qt::KeepAspectRatio);
-    QSize decode = QSizeF(original).scaled(deviceBox.size(), Qt::KeepAspectRatio).toSize();
-    if (decode.width() < original.width() && decode.height() < original.height() && !decode.isEmpty())
-        reader.setScaledSize(decode);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    const QRectF place(item.rect.left() + (item.rect.width() - target.width()) / 2,
-                       item.rect.top() + (item.rect.height() - target.height()) / 2,
-                       target.width(), target.height());
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(place, image);
-    painter.restore();
-}
 
 } // namespace
 
@@ -129,6 +53,22 @@ QString ReportProject::name() const
 void ReportProject::setName(const QString &name)
 {
     d->name = name;
+}
+
+QString ReportProject::sheetNumberLabel() const
+{
+    return d->sheetNumberLabel;
+}
+
+QString ReportProject::sheetNumberParam() const
+{
+    return d->sheetNumberParam;
+}
+
+void ReportProject::setSheetNumber(const QString &label, const QString &param)
+{
+    d->sheetNumberLabel = label;
+    d->sheetNumberParam = param;
 }
 
 int ReportProject::pageCount() const
@@ -177,51 +117,8 @@ QStringList ReportProject::parameterNames() const
     return names;
 }
 
-namespace {
-
-// The print program compares names without regard to case.
-QString parameter(const ReportParameters &parameters, const QString &name)
-{
-    const auto exact = parameters.constFind(name);
-    if (exact != parameters.constEnd())
-        return exact.value();
-    for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return QString();
-}
-
-} // namespace
-
 void ReportProject::paintPage(int page, QPainter &painter, const ReportParameters &parameters,
                               bool drawStatic, bool drawFields) const
 {
-    if (page < 0 || page >= d->pages.size())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const ReportItem &item : d->pages.at(page).items) {
-        if (item.isStatic() ? !drawStatic : !drawFields)
-            continue;
-        switch (item.kind) {
-        case ReportItem::Kind::Line:
-            paintLine(painter, item);
-            break;
-        case ReportItem::Kind::Rect:
-            paintRect(painter, item);
-            break;
-        case ReportItem::Kind::Text:
-            paintText(painter, item, item.text, false);
-            break;
-        case ReportItem::Kind::Field:
-            paintText(painter, item, parameter(parameters, item.param), true);
-            break;
-        case ReportItem::Kind::Image:
-            paintImage(painter, item, parameter(parameters, item.param));
-            break;
-        }
-    }
-    painter.restore();
+    ReportLayout::prepare(*this, parameters).paintPage(page, painter, drawStatic, drawFields);
 }

@@ -18,15 +18,18 @@ class QPainter;
 // top left corner, fractions allowed.
 //
 //   <report version="1" name="药品广告审查申请表">
+//     <sheets idlabel="申请编号：" idparam="PDAID"/>
 //     <page width="640" height="903">
 //       <line x1=".." y1=".." x2=".." y2=".." width="1" style="solid|dash|dot"/>
 //       <rect x=".." y=".." w=".." h=".." width="1" fill="#rrggbb"/>
 //       <text x=".." y=".." w=".." h=".." font="宋体" size="13" bold="1"
 //             align="left|center|right" valign="top|middle|bottom"
 //             wrap="1">静态文字</text>
-//       <field param="UnitName1" x=".." y=".." w=".." h=".." font="宋体" size="13"
-//              bold="0" align="left" valign="middle" wrap="1" minsize="7"/>
+//       <field param="UnitName1" label="申请单位名称" x=".." y=".." w=".." h=".."
+//              font="宋体" size="13" bold="0" align="left" valign="middle"
+//              wrap="1" minsize="7"/>
 //       <image param="AdvPic" x=".." y=".." w=".." h=".."/>
+//       <pagenumber x=".." y=".." w=".." h=".." size="11">第 %p 页 共 %n 页</pagenumber>
 //     </page>
 //     ...
 //   </report>
@@ -34,6 +37,10 @@ class QPainter;
 // - "report": the document element; "version" must be 1 when present,
 //   "name" is the report's title (free text). Its "page" children are the
 //   pages in print order; other children are ignored.
+// - "sheets" (optional, the first one counts): what the continuation sheets
+//   print besides the title: "idlabel" followed by the value of the
+//   parameter "idparam", the application number (nothing when either is
+//   empty).
 // - "page": "width" and "height" (required, above 0). Its children are drawn
 //   in document order; unknown elements are ignored.
 // - "line": a straight line from (x1, y1) to (x2, y2); pen "width" (default
@@ -43,23 +50,32 @@ class QPainter;
 // - "text": static text, the element's text content; line breaks in it are
 //   kept. "font" (default 宋体), "size" the character height in pixels
 //   (default 13), "bold" 1 or 0 (default 0), "align" (default left),
-//   "valign" (default middle), "wrap" 1 or 0 (default 0: wraps only when a
-//   line does not fit the box).
+//   "valign" (default middle), "wrap" 1 or 0 (default 0; a line wider than
+//   the box wraps either way).
 // - "field": text bound to a report parameter by its name "param" (required;
 //   matched exactly first, then without regard to case); a parameter that is
 //   not set prints nothing. Same font and alignment attributes as "text"; the
-//   text is fitted into the box: wrapped where "wrap" is 1 or a line is wider
-//   than the box, and shrunk step by step down to "minsize" (default 7, never
-//   above "size") while it is still too big; what still does not fit is cut
-//   at the box.
+//   text is fitted into the box: wrapped where a line is wider than the box,
+//   and shrunk down to "minsize" (default 7, never above "size") while it is
+//   still too tall. What does not fit even then goes on continuation sheets
+//   after the last page (see ReportLayout), where "label" (default: the
+//   parameter's name) names the field.
 // - "image": a picture file whose path the parameter "param" holds, scaled to
 //   fit the box with its aspect ratio kept and centred; a missing or
 //   unreadable file prints nothing.
-// - "text", "field" and "image" need x, y, w, h with w and h above 0.
+// - "pagenumber": static text whose "%p" becomes the page's number and "%n"
+//   the number of pages, continuation sheets included; the same attributes
+//   as "text". The continuation sheets repeat the first page's page numbers.
+// - "text", "field", "image" and "pagenumber" need x, y, w, h with w and h
+//   above 0.
+// - Every number lies between -100000 and 100000 (sizes from 1 to 1000),
+//   and page sizes above 0; anything else, including numbers too large for
+//   an integer or "nan", makes the file malformed.
 //
-// Static drawing is "line", "rect" and "text"; fields are "field" and
-// "image". The page pictures of the on-screen form are the static drawing
-// alone; the printed form is both, or the fields alone on pre-printed paper.
+// Static drawing is "line", "rect", "text" and "pagenumber"; fields are
+// "field" and "image". The page pictures of the on-screen form are the
+// static drawing alone; the printed form is both, or the fields alone on
+// pre-printed paper.
 //
 // Parameters are what the print program sets: one per key of the kind's
 // section "print" in dataprint.ini (the text of the element it names; the
@@ -91,6 +107,10 @@ public:
 
     QString name() const;
     void setName(const QString &name);
+    // The application number line of the continuation sheets.
+    QString sheetNumberLabel() const;
+    QString sheetNumberParam() const;
+    void setSheetNumber(const QString &label, const QString &param);
 
     int pageCount() const;
     // Size of a page in template pixels.
@@ -103,9 +123,10 @@ public:
     // each once.
     QStringList parameterNames() const;
 
-    // Paints one page with its fields filled from parameters. The painter's
-    // coordinate system is the page's pixel space; scale it to the device
-    // before calling. Text is drawn as text.
+    // Paints one of the project's pages with its fields filled from
+    // parameters (ReportLayout prepares all pages of a run at once). The
+    // painter's coordinate system is the page's pixel space; scale it to the
+    // device before calling. Text is drawn as text.
     void paintPage(int page, QPainter &painter, const ReportParameters &parameters,
                    bool drawStatic = true, bool drawFields = true) const;
 

@@ -25,18 +25,34 @@ public:
                              .arg(m_element.name(), what));
     }
 
-    qreal number(const QString &name, qreal defaultValue, bool required) const
+    // Every number of the file lies within these bounds: far beyond any
+    // page, and small enough that nothing computed from it overflows or
+    // makes fitting a box take long.
+    static constexpr qreal kLimit = 100000;
+    static constexpr qreal kMaxFontSize = 1000;
+
+    qreal number(const QString &name, qreal defaultValue, bool required, qreal low = -kLimit,
+                 qreal high = kLimit) const
     {
         if (!m_element.hasAttribute(name)) {
             if (required)
                 fail(QStringLiteral("缺少属性 \"%1\"").arg(name));
             return defaultValue;
         }
+        const QString raw = m_element.attribute(name);
         bool ok = false;
-        const qreal v = m_element.attribute(name).trimmed().toDouble(&ok);
-        if (!ok)
-            fail(QStringLiteral("的属性 \"%1\" 不是数字：%2").arg(name, m_element.attribute(name)));
+        const qreal v = raw.trimmed().toDouble(&ok);
+        if (!ok || !qIsFinite(v))
+            fail(QStringLiteral("的属性 \"%1\" 不是数字：%2").arg(name, raw));
+        if (v < low || v > high)
+            fail(QStringLiteral("的属性 \"%1\" 超出范围（%2 到 %3）：%4")
+                     .arg(name, QString::number(low), QString::number(high), raw));
         return v;
+    }
+
+    int fontSize(const QString &name, int defaultValue) const
+    {
+        return qRound(number(name, defaultValue, false, 1, kMaxFontSize));
     }
 
     bool flag(const QString &name, bool defaultValue) const
@@ -88,9 +104,7 @@ public:
     {
         if (m_element.hasAttribute(QStringLiteral("font")))
             item.fontFamily = m_element.attribute(QStringLiteral("font"));
-        item.fontSize = qRound(number(QStringLiteral("size"), item.fontSize, false));
-        if (item.fontSize < 1)
-            fail(QStringLiteral("的属性 \"size\" 必须大于 0"));
+        item.fontSize = fontSize(QStringLiteral("size"), item.fontSize);
         item.bold = flag(QStringLiteral("bold"), false);
         item.align = alignment();
         item.wrap = flag(QStringLiteral("wrap"), false);
@@ -108,7 +122,7 @@ public:
     {
         ReportItem i = ReportItem::makeLine(number(QStringLiteral("x1"), 0, true), number(QStringLiteral("y1"), 0, true),
                                             number(QStringLiteral("x2"), 0, true), number(QStringLiteral("y2"), 0, true),
-                                            number(QStringLiteral("width"), 1, false));
+                                            number(QStringLiteral("width"), 1, false, 0, kMaxFontSize));
         const QString style = m_element.attribute(QStringLiteral("style")).trimmed();
         if (style == QLatin1String("dash"))
             i.lineStyle = ReportItem::LineStyle::Dash;
@@ -127,7 +141,7 @@ public:
             if (!fill.isValid())
                 fail(QStringLiteral("的属性 \"fill\" 不是颜色"));
         }
-        return ReportItem::makeRect(box(), number(QStringLiteral("width"), 1, false), fill);
+        return ReportItem::makeRect(box(), number(QStringLiteral("width"), 1, false, 0, kMaxFontSize), fill);
     }
 
     ReportItem text() const
@@ -147,7 +161,15 @@ public:
         i.rect = box();
         i.param = param();
         readFont(i);
-        i.minFontSize = qBound(1, qRound(number(QStringLiteral("minsize"), 7, false)), i.fontSize);
+        i.label = m_element.attribute(QStringLiteral("label")).trimmed();
+        i.minFontSize = qMin(fontSize(QStringLiteral("minsize"), 7), i.fontSize);
+        return i;
+    }
+
+    ReportItem pageNumber() const
+    {
+        ReportItem i = text();
+        i.kind = ReportItem::Kind::PageNumber;
         return i;
     }
 
@@ -173,7 +195,7 @@ void readPage(ReportProject &project, const QString &path, const XmlElement &pag
     const int index = project.pageCount();
     const ElementReader page(path, index, pageElement);
     const QSizeF size(page.number(QStringLiteral("width"), 0, true), page.number(QStringLiteral("height"), 0, true));
-    if (size.width() <= 0 || size.height() <= 0)
+    if (size.toSize().isEmpty())
         page.fail(QStringLiteral("的宽度和高度必须大于 0"));
     project.addPage(size.toSize());
     for (const XmlElement &e : pageElement.children()) {
@@ -189,6 +211,8 @@ void readPage(ReportProject &project, const QString &path, const XmlElement &pag
             project.addItem(index, r.field());
         else if (n == QLatin1String("image"))
             project.addItem(index, r.image());
+        else if (n == QLatin1String("pagenumber"))
+            project.addItem(index, r.pageNumber());
     }
 }
 
@@ -207,7 +231,7 @@ void writeBox(QXmlStreamWriter &w, const QRectF &r)
 
 void writeFont(QXmlStreamWriter &w, const ReportItem &i)
 {
-    if (i.fontFamily != QLatin1String("宋体"))
+    if (i.fontFamily != QStringLiteral("宋体"))
         w.writeAttribute(QStringLiteral("font"), i.fontFamily);
     w.writeAttribute(QStringLiteral("size"), QString::number(i.fontSize));
     if (i.bold)
@@ -249,7 +273,8 @@ void writeItem(QXmlStreamWriter &w, const ReportItem &i)
             w.writeAttribute(QStringLiteral("fill"), i.fill.name(QColor::HexRgb));
         break;
     case ReportItem::Kind::Text:
-        w.writeStartElement(QStringLiteral("text"));
+    case ReportItem::Kind::PageNumber:
+        w.writeStartElement(i.kind == ReportItem::Kind::Text ? QStringLiteral("text") : QStringLiteral("pagenumber"));
         writeBox(w, i.rect);
         writeFont(w, i);
         w.writeCharacters(i.text);
@@ -258,6 +283,8 @@ void writeItem(QXmlStreamWriter &w, const ReportItem &i)
     case ReportItem::Kind::Field:
         w.writeEmptyElement(QStringLiteral("field"));
         w.writeAttribute(QStringLiteral("param"), i.param);
+        if (!i.label.isEmpty())
+            w.writeAttribute(QStringLiteral("label"), i.label);
         writeBox(w, i.rect);
         writeFont(w, i);
         w.writeAttribute(QStringLiteral("minsize"), QString::number(i.minFontSize));
@@ -284,6 +311,10 @@ ReportProject ReportProjectFile::read(const QString &path)
         failFile(path, QStringLiteral("不支持的版本 %1").arg(root.attribute(QStringLiteral("version"))));
     ReportProject project;
     project.setName(root.attribute(QStringLiteral("name")));
+    const XmlElement sheets = root.firstChild(QStringLiteral("sheets"));
+    if (!sheets.isNull())
+        project.setSheetNumber(sheets.attribute(QStringLiteral("idlabel")),
+                               sheets.attribute(QStringLiteral("idparam")).trimmed());
     for (const XmlElement &e : root.children()) {
         if (e.name() == QLatin1String("page"))
             readPage(project, path, e);
@@ -304,6 +335,11 @@ XmlDocument toDocument(const ReportProject &project)
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     if (!project.name().isEmpty())
         w.writeAttribute(QStringLiteral("name"), project.name());
+    if (!project.sheetNumberParam().isEmpty()) {
+        w.writeEmptyElement(QStringLiteral("sheets"));
+        w.writeAttribute(QStringLiteral("idlabel"), project.sheetNumberLabel());
+        w.writeAttribute(QStringLiteral("idparam"), project.sheetNumberParam());
+    }
     for (int p = 0; p < project.pageCount(); ++p) {
         w.writeStartElement(QStringLiteral("page"));
         w.writeAttribute(QStringLiteral("width"), QString::number(project.pageSize(p).width()));

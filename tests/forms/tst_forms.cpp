@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "ElementPath.h"
 #include "FakeViewHost.h"
+#include "FieldPrefix.h"
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "LoadView.h"
@@ -331,6 +332,8 @@ private slots:
                 value = picturePath;
             else if (w->inherits("QPlainTextEdit") || w->inherits("QTextEdit") || w->inherits("TMemo"))
                 value = QStringLiteral("第一行\r\n第二行");
+            else
+                value = fieldPrefix(w) + value;   // what such an edit stores
             SetControlValue(w, value);
             expected.insert(tag, value);
         }
@@ -535,6 +538,42 @@ private slots:
             if (controlTag(w) > 100)
                 QVERIFY2(w->geometry().bottom() < authorityTop, qPrintable(w->objectName()));
         }
+    }
+
+    // The application number's prefix is fixed text beside its edit: the
+    // user types what follows it, and the file stores both.
+    void applicationNumberHasItsPrefixBeside_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("drug") << QStringLiteral("dda") << QStringLiteral("sample-drug.dda") << QStringLiteral("YP-");
+        QTest::newRow("device") << QStringLiteral("dma") << QStringLiteral("sample-device.dma") << QStringLiteral("YX-");
+    }
+
+    void applicationNumberHasItsPrefixBeside()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, sample);
+        QFETCH(QString, prefix);
+        const ShippedKind kind = kindOf(folder);
+        const auto panel = build(kind);
+        auto *edit = panel->findChild<QLineEdit *>(QStringLiteral("EdtPDAID"));
+        auto *label = panel->findChild<QLabel *>(QStringLiteral("EdtPDAIDPrefix"));
+        QVERIFY(edit && label);
+        QCOMPARE(fieldPrefix(edit), prefix);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(label->text(), prefix);
+        QVERIFY(label->geometry().right() < edit->geometry().left());
+        QCOMPARE(label->geometry().top(), edit->geometry().top());
+        QCOMPARE(GetControlValue(panel.get(), controlTag(edit)), prefix);
+
+        const QString file = ShippedKind::formsOut() + QStringLiteral("/data/") + sample;
+        ReadDataFile(kind.iniPath(), file, panel.get());
+        const XmlDocument doc = XmlDocument::load(file);
+        const QString stored = ElementPath::GetNodeText(doc.root(), ElementPath::SplitPath(kind.dataMap().value(controlTag(edit))));
+        QVERIFY2(stored.startsWith(prefix), qPrintable(stored));
+        QCOMPARE(prefix + edit->text(), stored);
     }
 
     void reportPaintsTheSample_data() { kindRows(); }

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace PrintTest;
@@ -335,4 +336,87 @@ void TestKelvoPrt::pdfSeam()
     const QString text = withoutSpaces(pdfText(pdf));
     for (const QString &t : printed)
         QVERIFY2(text.contains(withoutSpaces(t)), qPrintable(t + QStringLiteral(" not in ") + text));
+}
+
+QString TestKelvoPrt::printShipped(const QString &dataFile, const QString &answers)
+{
+    const QString config = QStringLiteral(KELVO_FORMS_OUT "/config");
+    const QString work = newFolder(QStringLiteral("shipped"));
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\ndma=%2/dma/rave.rav\r\n")
+                 .arg(dataFile, config));
+    const QString pdf = QDir(work).filePath(QStringLiteral("out.pdf"));
+    QProcess process;
+    start(process, work, runtime, answers, pdf);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        QString why;
+        matches(readRecords(recordPath(work)), {}, &why);
+        QTest::qFail(qPrintable(QStringLiteral("KelvoPrt did not write the PDF: ") + why), __FILE__, __LINE__);
+        return QString();
+    }
+    return pdfText(pdf);
+}
+
+void TestKelvoPrt::samplesPrintAsBefore_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("drug") << QStringLiteral("sample-drug.dda")
+                          << QStringList{QStringLiteral("药品广告审查申请表"), QStringLiteral("20241220-0001"),
+                                         QStringLiteral("虚构示例医药咨询有限公司"), QStringLiteral("示例维生素C片"),
+                                         QStringLiteral("第 3 页　共 3 页")};
+    QTest::newRow("device") << QStringLiteral("sample-device.dma")
+                            << QStringList{QStringLiteral("医疗器械广告审查申请表"), QStringLiteral("20241220-0002"),
+                                           QStringLiteral("第 3 页　共 3 页")};
+}
+
+void TestKelvoPrt::samplesPrintAsBefore()
+{
+    QFETCH(QString, sample);
+    QFETCH(QStringList, printed);
+    const QString text = printShipped(QStringLiteral(KELVO_FORMS_OUT "/data/") + sample);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(text.count(QLatin1Char('\f')), 3);
+    const QString plain = withoutSpaces(text);
+    for (const QString &t : printed)
+        QVERIFY2(plain.contains(withoutSpaces(t)), qPrintable(t));
+    // The number prints without its prefix, and nothing needs a sheet.
+    QVERIFY(!plain.contains(QStringLiteral("YP-")) && !plain.contains(QStringLiteral("YX-")));
+    QVERIFY(!plain.contains(QStringLiteral("附页")));
+}
+
+// Forty paragraphs of content on the shipped drug form: the box shows what
+// fits, the continuation sheets the rest, and every paragraph is printed
+// exactly once.
+void TestKelvoPrt::longContentGoesOnSheets()
+{
+    const QString data = newFolder(QStringLiteral("long"));
+    const QString file = QDir(data).filePath(QStringLiteral("long.dda"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("data/long-content.dda")), file));
+    const QString text = printShipped(file);
+    QVERIFY(!QTest::currentTestFailed());
+    const int pages = int(text.count(QLatin1Char('\f')));
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    QString plain = withoutSpaces(text);
+    QCOMPARE(plain.count(QStringLiteral("（续见附页1）")), 1);
+    QVERIFY(plain.contains(QStringLiteral("第4页共%1页").arg(pages)));
+    QVERIFY(plain.contains(QStringLiteral("第2页共%1页").arg(pages)));
+    QVERIFY(plain.contains(QStringLiteral("附页1")));
+    QVERIFY(plain.contains(QStringLiteral("申请编号：20260002")));
+    QVERIFY(plain.contains(QStringLiteral("广告内容（接第2页）")));
+
+    // What the sheets add around the text goes; the paragraphs remain.
+    for (const char *pattern : {"（续见附页\\d+）", "附页\\d+", "第\\d+页共\\d+页", "申请编号：20260002",
+                                "药品广告审查申请表", "广告内容（(接第\\d+页|续)）"})
+        plain.remove(QRegularExpression(QString::fromUtf8(pattern)));
+    for (int i = 1; i <= 40; ++i) {
+        const QString paragraph = QStringLiteral("第%1段：本段为虚构示例广告内容，用于检验打印时长文不会丢失，"
+                                                 "每一段都要印在表上或附页上（示例%1）。")
+                                      .arg(i);
+        QVERIFY2(plain.count(paragraph) == 1, qPrintable(QStringLiteral("paragraph %1 printed %2 times")
+                                                             .arg(i)
+                                                             .arg(plain.count(paragraph))));
+    }
 }

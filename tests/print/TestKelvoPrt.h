@@ -15,6 +15,9 @@ private slots:
     void staleLock();
     void pdfSeam_data();
     void pdfSeam();
+    void samplesPrintAsBefore_data();
+    void samplesPrintAsBefore();
+    void longContentGoesOnSheets();
 
 private:
     QString newFolder(const QString &name);
@@ -23,6 +26,9 @@ private:
     // A working folder with the hand-off file (%WORK% and %FIX% replaced) and
     // the data file copied from a fixture; returns the folder.
     QString prepare(const QString &handOff, const QString &dataSource, const QString &dataName);
+    // Prints dataFile with the shipped kinds through the PDF seam; returns
+    // the PDF's text, pages separated by form feeds.
+    QString printShipped(const QString &dataFile, const QString &answers = QString());
     // Starts an instance that shows an error box and then keeps its window open.
     void startStaying(QProcess &process, const QString &runtime);
 

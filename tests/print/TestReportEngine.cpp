@@ -255,7 +255,7 @@ void TestReportEngine::printingStatusAndFileGuard()
     system.setShowStatus(true);
     system.setStatusPrinting(QStringLiteral("正在打印 %p"));
     QSignalSpy status(&system, &TRvSystem::statusChanged);
-    system.printPages(printer, project, sampleParameters());
+    system.printPages(printer, ReportLayout::prepare(project, sampleParameters()));
     QStringList texts;
     for (const QList<QVariant> &args : status)
         texts << args.at(0).toString();
@@ -269,7 +269,7 @@ void TestReportEngine::printingStatusAndFileGuard()
     QPrinter toFile(QPrinter::HighResolution);
     toFile.setOutputFormat(QPrinter::PdfFormat);
     toFile.setOutputFileName(m_tmp.filePath(QStringLiteral("refused.pdf")));
-    QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(toFile, project, sampleParameters()));
+    QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(toFile, ReportLayout::prepare(project, sampleParameters())));
     QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("refused.pdf"))));
 }
 
@@ -278,7 +278,7 @@ void TestReportEngine::renderToPdf()
     TMyPrint print(nullptr);
     const ReportProject project = drugProject();
     const QString out = m_tmp.filePath(QStringLiteral("report.pdf"));
-    print.reportSystem().renderToPdf(project, sampleParameters(), out);
+    print.reportSystem().renderToPdf(ReportLayout::prepare(project, sampleParameters()), out);
 
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -304,7 +304,7 @@ void TestReportEngine::fittedOnPaper()
     const ReportProject project = drugProject();
     RecordingDevice device;
     QPainter painter(&device);
-    TRvSystem::paintFitted(painter, QRectF(0, 0, 1000, 2000), project, 0, sampleParameters());
+    TRvSystem::paintFitted(painter, QRectF(0, 0, 1000, 2000), ReportLayout::prepare(project, sampleParameters()), 0);
     painter.end();
 
     const int i = device.engine.texts.indexOf(QStringLiteral("复方感冒灵颗粒"));

@@ -1,5 +1,6 @@
 #include "KelvoError.h"
 #include "RecordingDevice.h"
+#include "ReportLayout.h"
 #include "ReportProject.h"
 #include "TextCodec.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +24,26 @@ QString fixture(const QString &name)
 }
 
 using Recording = RecordingDevice::Recording;
+
+// Text without white space of any kind, line separators included.
+QString squeezed(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QChar::LineSeparator)
+            out.append(c);
+    }
+    return out;
+}
+
+// n paragraphs of a memo, each one told apart by its number.
+QString paragraphs(int n)
+{
+    QStringList list;
+    for (int i = 1; i <= n; ++i)
+        list << QStringLiteral("第%1段：本段为虚构示例文字，用于检验续页是否完整地印出每一段内容，不代表任何真实产品。").arg(i);
+    return list.join(QStringLiteral("\r\n"));
+}
 
 QStringList runTexts(const Recording &device)
 {
@@ -60,6 +82,16 @@ private:
         return device.recording;
     }
 
+    // Everything a prepared page prints, as painted.
+    static QString pageText(const ReportLayout &layout, int page, bool statics, bool fields)
+    {
+        RecordingDevice device(layout.pageSize(page));
+        QPainter p(&device);
+        layout.paintPage(page, p, statics, fields);
+        p.end();
+        return device.recording.allText();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -94,6 +126,45 @@ private slots:
         QTest::newRow("bad colour")
             << QByteArray("<report><page width=\"640\" height=\"903\"><rect x=\"1\" y=\"1\" w=\"9\" h=\"9\" fill=\"nocolour\"/></page></report>")
             << QStringLiteral("\"fill\"");
+        // Numbers an integer cannot hold, or that make fitting endless.
+        const QByteArray page = "<report><page width=\"640\" height=\"903\">";
+        QTest::newRow("box width beyond an integer")
+            << page + "<rect x=\"1\" y=\"1\" w=\"1e10\" h=\"9\"/></page></report>" << QStringLiteral("\"w\"");
+        QTest::newRow("font size of two thousand million")
+            << page + "<text x=\"1\" y=\"1\" w=\"9\" h=\"9\" size=\"2e9\">a</text></page></report>"
+            << QStringLiteral("\"size\"");
+        QTest::newRow("font size beyond the largest")
+            << page + "<field param=\"F\" x=\"1\" y=\"1\" w=\"9\" h=\"9\" size=\"1001\"/></page></report>"
+            << QStringLiteral("\"size\"");
+        QTest::newRow("smallest size beyond an integer")
+            << page + "<field param=\"F\" x=\"1\" y=\"1\" w=\"9\" h=\"9\" minsize=\"1e10\"/></page></report>"
+            << QStringLiteral("\"minsize\"");
+        QTest::newRow("coordinate nan")
+            << page + "<line x1=\"nan\" y1=\"1\" x2=\"9\" y2=\"9\"/></page></report>" << QStringLiteral("\"x1\"");
+        QTest::newRow("height infinite")
+            << page + "<image param=\"P\" x=\"1\" y=\"1\" w=\"9\" h=\"inf\"/></page></report>" << QStringLiteral("\"h\"");
+        QTest::newRow("box of absurd size")
+            << page + "<field param=\"F\" x=\"1\" y=\"1\" w=\"1e6\" h=\"1e6\"/></page></report>" << QStringLiteral("超出范围");
+        QTest::newRow("page wider than an integer")
+            << QByteArray("<report><page width=\"1e10\" height=\"903\"/></report>") << QStringLiteral("\"width\"");
+        QTest::newRow("pen of negative width")
+            << page + "<line x1=\"1\" y1=\"1\" x2=\"9\" y2=\"9\" width=\"-2\"/></page></report>"
+            << QStringLiteral("\"width\"");
+        QTest::newRow("page number without a box")
+            << page + "<pagenumber x=\"1\" y=\"1\">%p</pagenumber></page></report>" << QStringLiteral("缺少属性");
+    }
+
+    // The largest numbers the format allows still load and print.
+    void largestNumbersLoad()
+    {
+        const QString path = write(QStringLiteral("large.rav"),
+                                   QByteArray(kHead) + "<report><page width=\"100000\" height=\"100000\">"
+                                   "<field param=\"F\" x=\"-100000\" y=\"0\" w=\"100000\" h=\"100000\" size=\"1000\" minsize=\"1000\"/>"
+                                   "</page></report>");
+        const ReportProject p = ReportProject::load(path);
+        QCOMPARE(p.items(0).at(0).fontSize, 1000);
+        const ReportLayout layout = ReportLayout::prepare(p, {{"F", QStringLiteral("短")}});
+        QCOMPARE(layout.pageCount(), 1);
     }
 
     void loadErrors()
@@ -160,8 +231,11 @@ private slots:
         ReportItem field = ReportItem::makeField(QRectF(5, 5, 50, 20), QStringLiteral("CertificateTitle15"), 12,
                                                  Qt::AlignLeft | Qt::AlignTop, true);
         field.minFontSize = 6;
+        field.label = QStringLiteral("证明文件目录第 15 项");
         p.addItem(page, field);
         p.addItem(page, ReportItem::makeImage(QRectF(0, 100, 640, 400), QStringLiteral("AdvPic")));
+        p.addItem(page, ReportItem::makePageNumber(QRectF(40, 873, 560, 18), QStringLiteral("第 %p 页　共 %n 页")));
+        p.setSheetNumber(QStringLiteral("申请编号："), QStringLiteral("PDAID"));
         const QString path = m_tmp.filePath(QStringLiteral("round.rav"));
         p.save(path);
 
@@ -174,8 +248,10 @@ private slots:
         const ReportProject q = ReportProject::load(path);
         QCOMPARE(q.name(), p.name());
         QCOMPARE(q.pageCount(), 1);
-        QCOMPARE(q.items(0).size(), 5);
-        for (int i = 0; i < 5; ++i) {
+        QCOMPARE(q.items(0).size(), 6);
+        QCOMPARE(q.sheetNumberLabel(), QStringLiteral("申请编号："));
+        QCOMPARE(q.sheetNumberParam(), QStringLiteral("PDAID"));
+        for (int i = 0; i < 6; ++i) {
             const ReportItem &a = p.items(0).at(i);
             const ReportItem &b = q.items(0).at(i);
             QCOMPARE(b.kind, a.kind);
@@ -189,6 +265,7 @@ private slots:
             QCOMPARE(b.bold, a.bold);
             QCOMPARE(b.align, a.align);
             QCOMPARE(b.wrap, a.wrap);
+            QCOMPARE(b.label, a.label);
         }
         QCOMPARE(q.items(0).at(3).minFontSize, 6);
     }
@@ -258,6 +335,150 @@ private slots:
                     QVERIFY(run.pixelSize < 14 * scale);
                 else
                     QCOMPARE(run.pixelSize, 14 * scale);
+            }
+        }
+    }
+
+    // Nothing typed is lost: what a box cannot hold even at its smallest size
+    // goes on continuation sheets, each part printed exactly once.
+    void overflowGoesOnSheets_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("overflows");
+        QTest::addColumn<int>("boxPage");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a short memo fits") << QStringLiteral("Content") << paragraphs(2) << false << 1 << QString();
+        QTest::newRow("40 paragraphs of content") << QStringLiteral("Content") << paragraphs(40) << true << 1
+                                                  << QStringLiteral("广告内容");
+        QTest::newRow("200,000 letters of content")
+            << QStringLiteral("Content") << QString(200000, QChar(0x836F)) << true << 1 << QStringLiteral("广告内容");
+        QTest::newRow("a long address fits when shrunk")
+            << QStringLiteral("Email") << QStringLiteral("applications.department@example.invalid") << false << 1 << QString();
+        QTest::newRow("100 Latin characters in a 173-pixel cell")
+            << QStringLiteral("Email") << QString(100, QLatin1Char('m')) << true << 1 << QStringLiteral("电子邮箱");
+        QTest::newRow("a field without a label is named by its parameter")
+            << QStringLiteral("Note") << paragraphs(6) << true << 2 << QStringLiteral("Note");
+        QTest::newRow("blank lines at the end are not carried")
+            << QStringLiteral("Note") << QStringLiteral("短句") + QString(30, QLatin1Char('\n')) << false << 2 << QString();
+    }
+
+    void overflowGoesOnSheets()
+    {
+        QFETCH(QString, param);
+        QFETCH(QString, text);
+        QFETCH(bool, overflows);
+        QFETCH(int, boxPage);
+        QFETCH(QString, label);
+        const ReportProject p = ReportProject::load(fixture(QStringLiteral("sheets.rav")));
+        const ReportLayout layout = ReportLayout::prepare(p, {{param, text}});
+        QCOMPARE(layout.formPageCount(), 2);
+        const QList<ReportLayout::Continuation> carried = layout.continuations();
+        QCOMPARE(carried.isEmpty(), !overflows);
+        QCOMPARE(layout.sheetCount() > 0, overflows);
+
+        const QString box = squeezed(pageText(layout, boxPage - 1, false, true));
+        QCOMPARE(box.endsWith(squeezed(ReportLayout::referenceText(1))), overflows);
+        QString printed;
+        for (int page = 0; page < layout.pageCount(); ++page)
+            printed += pageText(layout, page, false, true);
+        printed = squeezed(printed);
+        if (overflows) {
+            const ReportLayout::Continuation c = carried.first();
+            QCOMPARE(c.param, param);
+            QCOMPARE(c.label, label);
+            QCOMPARE(c.page, boxPage);
+            QCOMPARE(c.firstSheet, 1);
+            QCOMPARE(c.sheets, layout.sheetCount());
+            // The sheets' own lines are taken out; the rest is the text, once.
+            printed.remove(squeezed(ReportLayout::referenceText(1)));
+            printed.remove(QRegularExpression(QStringLiteral("%1（(接第%2页|续)）").arg(label).arg(boxPage)));
+        }
+        QCOMPARE(printed.size(), squeezed(text).size());
+        QVERIFY(printed == squeezed(text));
+    }
+
+    // Page numbers count the sheets; every sheet names the report, the
+    // application number, its field and its own number.
+    void sheetsAreNumberedAndNamed()
+    {
+        const ReportProject p = ReportProject::load(fixture(QStringLiteral("sheets.rav")));
+        const ReportLayout plain = ReportLayout::prepare(p, {{"Content", paragraphs(2)}});
+        QCOMPARE(plain.pageCount(), 2);
+        QVERIFY(pageText(plain, 1, true, false).contains(QStringLiteral("第 2 页　共 2 页")));
+
+        const ReportLayout layout = ReportLayout::prepare(
+            p, {{"PDAID", QStringLiteral("20260002")}, {"Content", paragraphs(120)}, {"Note", paragraphs(30)}});
+        const QList<ReportLayout::Continuation> carried = layout.continuations();
+        QCOMPARE(carried.size(), 2);
+        const ReportLayout::Continuation content = carried.at(0);
+        const ReportLayout::Continuation note = carried.at(1);
+        QVERIFY2(content.sheets >= 2, "120 paragraphs fit on one sheet");
+        QCOMPARE(note.firstSheet, content.sheets + 1);
+        QCOMPARE(layout.sheetCount(), content.sheets + note.sheets);
+        const int total = layout.pageCount();
+        QCOMPARE(total, 2 + layout.sheetCount());
+        QVERIFY(pageText(layout, 0, true, false).contains(QStringLiteral("第 1 页　共 %1 页").arg(total)));
+        QVERIFY(squeezed(pageText(layout, 1, false, true)).endsWith(squeezed(ReportLayout::referenceText(note.firstSheet))));
+        for (int sheet = 1; sheet <= layout.sheetCount(); ++sheet) {
+            const int page = 2 + sheet - 1;
+            const QString statics = pageText(layout, page, true, false);
+            const QString fields = pageText(layout, page, false, true);
+            QVERIFY2(statics.contains(QStringLiteral("附页 %1").arg(sheet)), qPrintable(statics));
+            QVERIFY(statics.contains(QStringLiteral("第 %1 页　共 %2 页").arg(page + 1).arg(total)));
+            QVERIFY(statics.contains(QStringLiteral("药品广告审查申请表")));
+            QVERIFY(fields.contains(QStringLiteral("申请编号：20260002")));
+            const bool ofContent = sheet <= content.sheets;
+            const bool first = sheet == 1 || sheet == note.firstSheet;
+            const QString name = ofContent ? QStringLiteral("广告内容") : QStringLiteral("Note");
+            const QString heading = first ? QStringLiteral("%1（接第 %2 页）").arg(name).arg(ofContent ? 1 : 2)
+                                          : QStringLiteral("%1（续）").arg(name);
+            QVERIFY2(fields.contains(heading), qPrintable(fields.left(80)));
+        }
+    }
+
+    // A box of huge letters carries its rest in readable text, not a sheet a
+    // letter; one of tiny letters not in dots.
+    void sheetsKeepTheirTextReadable_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("huge") << 900;
+        QTest::newRow("tiny") << 2;
+    }
+
+    void sheetsKeepTheirTextReadable()
+    {
+        QFETCH(int, size);
+        ReportProject p;
+        p.addPage(QSize(640, 903));
+        ReportItem f = ReportItem::makeField(QRectF(40, 40, 100, 20), QStringLiteral("F"), size);
+        f.minFontSize = size;
+        p.addItem(0, f);
+        const ReportLayout layout = ReportLayout::prepare(p, {{"F", QString(3000, QChar(0x836F))}});
+        QCOMPARE(layout.continuations().size(), 1);
+        QVERIFY2(layout.sheetCount() <= 3, qPrintable(QString::number(layout.sheetCount())));
+        RecordingDevice device(QSize(640, 903));
+        QPainter painter(&device);
+        layout.paintPage(1, painter, false, true);
+        painter.end();
+        const auto &last = device.recording.texts.last();
+        QVERIFY2(last.pixelSize >= 10 && last.pixelSize <= 16, qPrintable(QString::number(last.pixelSize)));
+    }
+
+    // Each line of a sheet stays inside the sheet's frame.
+    void sheetLinesStayOnTheSheet()
+    {
+        const ReportProject p = ReportProject::load(fixture(QStringLiteral("sheets.rav")));
+        const ReportLayout layout = ReportLayout::prepare(p, {{"Content", paragraphs(60)}});
+        QVERIFY(layout.sheetCount() >= 1);
+        for (int page = 2; page < layout.pageCount(); ++page) {
+            RecordingDevice device(layout.pageSize(page));
+            QPainter painter(&device);
+            layout.paintPage(page, painter, false, true);
+            painter.end();
+            for (const auto &run : device.recording.texts) {
+                QVERIFY2(run.bounds.left() >= 40 && run.bounds.right() <= 600.5, qPrintable(run.text));
+                QVERIFY2(run.bounds.bottom() <= 903 - 44 + 0.5, qPrintable(run.text));
             }
         }
     }

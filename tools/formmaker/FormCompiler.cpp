@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -97,6 +98,7 @@ FormKind FormCompiler::compile(const QString &sourcePath)
         c.fail(QStringLiteral("the document element is not <form>"));
     c.readForm(doc.root());
     c.addFooters();
+    c.addSheetNumber();
     c.validate();
     return std::move(c.m_kind);
 }
@@ -141,6 +143,7 @@ void FormCompiler::readForm(const XmlElement &form)
     if (m_kind.menu.isEmpty() || m_kind.folder.isEmpty() || m_kind.templateName.isEmpty() || m_kind.extension.isEmpty())
         fail(QStringLiteral("<form> needs menu, folder, template and ext"));
     m_kind.report.setName(m_kind.title);
+    m_kind.numberParam = form.attribute(QStringLiteral("idparam"));
     for (const XmlElement &e : form.children()) {
         if (e.name() == QLatin1String("list")) {
             QStringList items;
@@ -314,6 +317,7 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
     c.name = cell.attribute(QStringLiteral("name"));
     c.tag = intAttribute(cell, QStringLiteral("tag"), 0);
     c.defaultValue = cell.attribute(QStringLiteral("default"));
+    c.prefix = cell.attribute(QStringLiteral("prefix"));
     c.check = cell.attribute(QStringLiteral("check"));
     c.items = cell.attribute(QStringLiteral("items"));
     c.itemIndex = intAttribute(cell, QStringLiteral("itemindex"), -1);
@@ -322,6 +326,13 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
     c.sample = cell.attribute(QStringLiteral("sample"));
     const int by = intAttribute(cell, QStringLiteral("inset"), 3);
     c.rect = inset(box, by).translated(0, m_page * m_kind.pageSize.height());
+    if (!c.prefix.isEmpty()) {
+        if (c.type != QLatin1String("edit"))
+            fail(QStringLiteral("field %1: only an edit has a prefix").arg(c.name));
+        if (!c.sample.isEmpty() && !c.sample.startsWith(c.prefix))
+            fail(QStringLiteral("field %1: the sample does not begin with the prefix %2").arg(c.name, c.prefix));
+        addPrefixLabel(c);
+    }
 
     const bool control = c.type != QLatin1String("none");
     if (control && c.type != QLatin1String("label"))
@@ -349,6 +360,7 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
                                              alignmentOf(cell, Qt::AlignLeft, Qt::AlignVCenter),
                                              c.type == QLatin1String("memo"));
         f.minFontSize = qMin(size, 7);
+        f.label = c.label;
         addItem(f);
     } else if (print == QLatin1String("image")) {
         addItem(ReportItem::makeImage(box.adjusted(6, 6, -6, -6), c.param));
@@ -386,6 +398,38 @@ QString FormCompiler::fieldLabel(const XmlElement &field, const FormControl &con
     return parts.join(QLatin1Char(' '));
 }
 
+// The prefix stands on screen as a label at the cell's left, the edit beside
+// it; the paper prints the number without it, in the whole cell.
+void FormCompiler::addPrefixLabel(FormControl &edit)
+{
+    const QFontMetricsF fm(ReportTextBox::makeFont(QStringLiteral("宋体"), kTextSize, false));
+    const int width = qCeil(fm.horizontalAdvance(edit.prefix)) + 4;
+    FormControl label;
+    label.type = QStringLiteral("label");
+    label.name = edit.name + QStringLiteral("Prefix");
+    label.defaultValue = edit.prefix;
+    label.rect = QRect(edit.rect.left(), edit.rect.top(), width, edit.rect.height());
+    m_kind.controls.append(label);
+    edit.rect.setLeft(edit.rect.left() + width);
+    if (edit.rect.width() < 20)
+        fail(QStringLiteral("field %1: no room beside its prefix").arg(edit.name));
+}
+
+void FormCompiler::addSheetNumber()
+{
+    if (m_kind.numberParam.isEmpty())
+        return;
+    for (int p = 0; p < m_kind.report.pageCount(); ++p) {
+        for (const ReportItem &item : m_kind.report.items(p)) {
+            if (item.kind == ReportItem::Kind::Field && item.param == m_kind.numberParam) {
+                m_kind.report.setSheetNumber(item.label + QStringLiteral("："), item.param);
+                return;
+            }
+        }
+    }
+    fail(QStringLiteral("<form> idparam \"%1\" is printed by no field").arg(m_kind.numberParam));
+}
+
 void FormCompiler::addMarks(const XmlElement &field, const QRectF &box)
 {
     const QList<XmlElement> marks = field.children();
@@ -414,8 +458,10 @@ void FormCompiler::addFooters()
 {
     const int pages = m_kind.report.pageCount();
     for (m_page = 0; m_page < pages; ++m_page) {
-        addItem(ReportItem::makeText(QRectF(kMarginLeft, m_kind.pageSize.height() - 30, m_kind.pageSize.width() - 2 * kMarginLeft, 18),
-                                     QStringLiteral("第 %1 页　共 %2 页").arg(m_page + 1).arg(pages), 11, Qt::AlignCenter));
+        // The total counts the continuation sheets a print adds.
+        addItem(ReportItem::makePageNumber(QRectF(kMarginLeft, m_kind.pageSize.height() - 30,
+                                                  m_kind.pageSize.width() - 2 * kMarginLeft, 18),
+                                           QStringLiteral("第 %p 页　共 %n 页"), 11, Qt::AlignCenter));
     }
 }
 

@@ -22,6 +22,8 @@ private:
     void readCell(const XmlElement &cell, const QRectF &box, bool frame, bool header);
     void readLabel(const XmlElement &cell, const QRectF &box, bool header);
     void readField(const XmlElement &cell, const QRectF &box);
+    void addPrefixLabel(FormControl &edit);
+    void addSheetNumber();
     void addMarks(const XmlElement &field, const QRectF &box);
     QString fieldLabel(const XmlElement &field, const FormControl &control, const QRectF &box) const;
     void addFooters();

@@ -14,6 +14,7 @@ struct FormControl {
     QRect rect;              // in the view's coordinate space (pages stacked)
     QString bg;              // pages
     QString defaultValue;
+    QString prefix;          // edits: fixed text the stored value begins with
     QString check;
     QString items;           // list kinds: name of the item list
     int itemIndex = -1;
@@ -34,6 +35,7 @@ struct FormKind {
     QString sampleName;
     QString pictureName;
     int certificates = 0;    // predefined certificate boxes
+    QString numberParam;     // the application number, printed on continuation sheets
     QSize pageSize;
     QList<QPair<QString, QStringList>> lists;
     QList<FormControl> controls;                 // template order, pages included

@@ -28,8 +28,11 @@ QString SampleDataWriter::valueOf(const FormControl &c, const QString &picturePa
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         return t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     }
-    if (c.type == QLatin1String("edit") || c.type == QLatin1String("combobox"))
-        return c.sample.isEmpty() ? c.defaultValue : c.sample;
+    if (c.type == QLatin1String("edit") || c.type == QLatin1String("combobox")) {
+        const QString value = c.sample.isEmpty() ? c.defaultValue : c.sample;
+        // The stored value always begins with the field's fixed prefix.
+        return value.startsWith(c.prefix) ? value : c.prefix + value;
+    }
     return QString();
 }
 

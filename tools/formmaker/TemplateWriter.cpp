@@ -26,6 +26,8 @@ void writeControl(QXmlStreamWriter &w, const FormControl &c)
         w.writeAttribute(QStringLiteral("defaultvalue"), c.defaultValue);
     if (!c.label.isEmpty())
         w.writeAttribute(QStringLiteral("label"), c.label);
+    if (!c.prefix.isEmpty())
+        w.writeAttribute(QStringLiteral("prefix"), c.prefix);
     if (!c.check.isEmpty())
         w.writeAttribute(QStringLiteral("check"), c.check);
     if (kListTypes.contains(c.type)) {
