@@ -18,20 +18,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <optional>
 
 namespace {
-
-int s_submitCopyDelay = 500;
 
 // The view's controls, once per operation: in creation order and by number.
 struct ControlIndex {
@@ -189,17 +185,6 @@ QString saveStamp()
     return QString::fromLatin1(TextCodec::encode(SaveStampText()).toBase64());
 }
 
-// Waits while the window goes on painting; the user's input waits too, so no
-// second command can start in the middle.
-void waitResponsively(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 void rebuildDocInfo(const QString &copy)
 {
     XmlDocument document = XmlDocument::load(copy);
@@ -232,11 +217,6 @@ QString SaveStampText()
         digits += QChar(QLatin1Char('0').unicode() + QRandomGenerator::global()->bounded(9));
     return DateText::toText(now.date()) + QLatin1Char(' ') + DateText::longTimeText(now.time())
         + QStringLiteral(" [") + digits + QLatin1Char(']');
-}
-
-void setSubmitCopyDelay(int milliseconds)
-{
-    s_submitCopyDelay = milliseconds;
 }
 
 void WriteDataFile(const QString &iniPath, const QString &fileName, QWidget *panel)
@@ -375,7 +355,6 @@ QString MakeSubmitCopy(const QString &dataFile)
         return QString();
     if (!QFile::copy(dataFile, copy))
         return QString();
-    waitResponsively(s_submitCopyDelay);
     try {
         rebuildDocInfo(copy);
     } catch (const KelvoError &) {

@@ -22,5 +22,3 @@ QString MakeSubmitCopy(const QString &dataFile);
 
 // The text of a save stamp before encoding: "<short date> <long time> [dddddd]".
 QString SaveStampText();
-// How long MakeSubmitCopy waits after copying; tests shorten it.
-void setSubmitCopyDelay(int milliseconds);

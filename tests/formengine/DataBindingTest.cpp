@@ -16,9 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -136,7 +134,6 @@ private slots:
         rebuild();
         m_host = std::make_unique<FakeViewHost>();
         m_dialogs = std::make_unique<DialogScript>();
-        setSubmitCopyDelay(0);
     }
 
     void cleanup()
@@ -145,7 +142,6 @@ private slots:
         // The view goes before the host it reports to.
         m_window.reset();
         m_host.reset();
-        setSubmitCopyDelay(500);
     }
 
     void exampleSavesElementsInViewOrder()
@@ -416,21 +412,6 @@ private slots:
         QCOMPARE(MakeSubmitCopy(path("absent.dda")), QString());
         QVERIFY(m_dialogs->requests.isEmpty());
         QVERIFY(!QFile::exists(path("absent.dda.xml")));
-    }
-
-    void submissionCopyWaitsWithoutBlocking()
-    {
-        setSubmitCopyDelay(500);
-        writeGbXml(path("w.dda"), "<Session><DocInfo/></Session>");
-        int ticks = 0;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-        timer.start(20);
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!MakeSubmitCopy(path("w.dda")).isEmpty());
-        QVERIFY(clock.elapsed() >= 490);
-        QVERIFY2(ticks >= 5, "the event loop kept running while it waited");
     }
 
     void submissionCopyLoadsIntoCertificateBoxes()

@@ -1,0 +1,117 @@
+#include "TSubmission.h"
+
+#include "DataFile.h"
+#include "Dialogs.h"
+#include "TFrmExport.h"
+#include "TFrmMail.h"
+#include "TFrmWeb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// Deletes the submission copy when the command ends, however it ends.
+class CopyRemover {
+public:
+    explicit CopyRemover(QString copy) : m_copy(std::move(copy)) {}
+    ~CopyRemover()
+    {
+        if (!m_copy.isEmpty())
+            QFile::remove(m_copy);
+    }
+    CopyRemover(const CopyRemover &) = delete;
+    CopyRemover &operator=(const CopyRemover &) = delete;
+    void Keep() { m_copy.clear(); }
+
+private:
+    QString m_copy;
+};
+
+void pictureMissing()
+{
+    Dialogs::message(QStringLiteral("图片文件尚未选择！"));
+}
+
+// The copy's path, or "" when none could be made.
+QString makeCopy(const QString &dataFile)
+{
+    const QString copy = MakeSubmitCopy(dataFile);
+    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
+}
+
+} // namespace
+
+TSubmission::TSubmission(TSubmitContext context)
+    : m_context(std::move(context))
+{
+}
+
+void TSubmission::Log(const QString &operation, const QString &copy) const
+{
+    if (m_context.writeLog)
+        m_context.writeLog(operation, QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()));
+}
+
+void TSubmission::SendWeb(const QString &dataFile)
+{
+    try {
+        TFrmWeb dialog(m_context.binPath, dataFile, m_context.owner);
+        const QString picture = GetPictureFile(dataFile);
+        if (picture.isEmpty()) {
+            pictureMissing();
+            return;
+        }
+        const QString copy = makeCopy(dataFile);
+        if (copy.isEmpty())
+            return;
+        const CopyRemover remover(copy);
+        dialog.SetSubmitFile(copy);
+        dialog.SetPictureFile(picture);
+        dialog.ShowModal();
+        Log(QStringLiteral("Web提交"), copy);
+    } catch (const std::exception &) {
+        Dialogs::message(QStringLiteral("数据文件未保存，或者数据不完整！"));
+    }
+}
+
+void TSubmission::SendEMail(const QString &dataFile)
+{
+    TFrmMail dialog(m_context.binPath, m_context.owner);
+    const QString copy = makeCopy(dataFile);
+    if (copy.isEmpty())
+        return;
+    const CopyRemover remover(copy);
+    dialog.SetSubmitFile(copy);
+    Log(QStringLiteral("EMail提交"), copy);
+    const QString picture = GetPictureFile(copy);
+    if (picture.isEmpty()) {
+        pictureMissing();
+        return;
+    }
+    dialog.SetPictureFile(picture);
+    dialog.ShowModal();
+}
+
+void TSubmission::SendExport(const QString &dataFile)
+{
+    TFrmExport dialog(m_context.owner);
+    const QString copy = makeCopy(dataFile);
+    if (copy.isEmpty())
+        return;
+    CopyRemover remover(copy);
+    dialog.SetSubmitFile(copy);
+    Log(QStringLiteral("导出"), copy);
+    const QString picture = GetPictureFile(copy);
+    if (picture.isEmpty()) {
+        pictureMissing();
+        return;
+    }
+    dialog.SetPictureFile(picture);
+    dialog.ShowModal();
+    if (dialog.KeepsSubmitFile())
+        remover.Keep();
+}

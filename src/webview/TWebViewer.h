@@ -1,0 +1,30 @@
+#pragma once
+#include <QObject>
+#include <QSocketNotifier>
+#include <QUrl>
+
+class QWebEngineView;
+
+// The viewer's conversation with the program that started it. Standard
+// output carries one line per event:
+//   window <id>          the native window of the page, ready to be embedded
+//   loaded 1|0 <url>     a page finished loading, well or not
+// Standard input takes one command per line:
+//   open <url>           show another page
+//   show                 show the page in a window of its own (no embedding)
+// The viewer ends when its standard input closes.
+class TWebViewer : public QObject {
+    Q_OBJECT
+public:
+    explicit TWebViewer(const QUrl &url);
+    ~TWebViewer() override;
+
+private:
+    void ReadCommands();
+    void Command(const QByteArray &line);
+    void Tell(const QByteArray &line);
+
+    QWebEngineView *m_view;
+    QSocketNotifier m_input;
+    QByteArray m_pending;
+};

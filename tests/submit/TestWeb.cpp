@@ -1,0 +1,371 @@
+#include "DialogScript.h"
+#include "ErrorGuard.h"
+#include "SubmitTestSupport.h"
+#include "TFrmWeb.h"
+#include "THttpGet.h"
+#include "TPicturePage.h"
+#include "TestHttpServer.h"
+#include "TestRegistry.h"
+#include "TextCodec.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QByteArray Accept = "text/html, */*";
+const QByteArray UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+} // namespace
+
+class TestWeb : public QObject {
+    Q_OBJECT
+
+    // A dialog for a1.dda whose first address is the test server.
+    std::unique_ptr<TFrmWeb> makeDialog(const QStringList &extra = {}, const QString &dataName = QStringLiteral("a1.dda"))
+    {
+        m_folder->writeSendIni(QStringList{QStringLiteral("web/count=1"),
+                                           QStringLiteral("web/host1=") + QString::fromLatin1(m_server->base()) + "/",
+                                           "web/testurl=test.asp", "web/xmlurl=up.asp?data=",
+                                           "web/picurl=pic.asp?id=", "web/mtesturl=mtest.asp",
+                                           "web/testenabled=1"}
+                               + extra);
+        auto dialog = std::make_unique<TFrmWeb>(m_folder->bin(), m_folder->data() + "/" + dataName);
+        m_copy = m_folder->data() + "/" + dataName + ".xml";
+        writeAll(m_copy, TextCodec::encode(QStringLiteral("<a-b.c_d~>\r\n  中 b\r\n</a>\r\n")));
+        dialog->SetSubmitFile(m_copy);
+        dialog->SetPictureFile(m_folder->data() + QStringLiteral("/图 1.png"));
+        return dialog;
+    }
+
+    QString status(TFrmWeb &dialog) { return dialog.StatusBar1->currentMessage(); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<SubmitFolder>();
+        m_server = std::make_unique<TestHttpServer>();
+        m_script = std::make_unique<DialogScript>();
+    }
+
+    void cleanup()
+    {
+        m_script.reset();
+        m_server.reset();
+        m_folder.reset();
+    }
+
+    void noticeAndTestButtonFollowTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("testEnabled");
+        QTest::newRow("standard set-up") << QString() << false;
+        QTest::newRow("testenabled=0") << QStringLiteral("web/testenabled=0") << false;
+        QTest::newRow("testenabled=1") << QStringLiteral("web/testenabled=1") << true;
+    }
+
+    void noticeAndTestButtonFollowTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, testEnabled);
+        m_folder->writeSendIni(setting.isEmpty() ? QStringList{"web/count=0"} : QStringList{setting});
+        TFrmWeb dialog(m_folder->bin(), m_folder->data() + "/a1.dda");
+        dialog.SetSubmitFile(QStringLiteral("/d/a1.dda.xml"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("通过 Web 方式直接发送"));
+        QCOMPARE(dialog.BtnTest->isEnabled(), testEnabled);
+        QVERIFY(!dialog.BtnWeb->isEnabled());
+        QCOMPARE(dialog.PageControl1->currentWidget(), dialog.TabFile);
+        QCOMPARE(dialog.CobWeb->count(), 0);
+        dialog.ShowModal();
+        QCOMPARE(dialog.EdtFileName->text(), QStringLiteral("/d/a1.dda.xml"));
+        const QStringList notice{QStringLiteral("通过 Web 方式直接发送暂不可用，仅供查看！")};
+        QStringList shown = m_script->texts();
+        shown.removeAll(QString());
+        QCOMPARE(shown, testEnabled ? QStringList{} : notice);
+    }
+
+    void connectionTest_data()
+    {
+        QTest::addColumn<int>("statusCode");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<bool>("failureMessage");
+        QTest::newRow("ok") << 200 << QByteArray("ok") << true << false;
+        QTest::newRow("upper-case OK") << 200 << QByteArray("OK") << false << false;
+        QTest::newRow("ok with a line break") << 200 << QByteArray("ok\r\n") << false << false;
+        QTest::newRow("empty body") << 200 << QByteArray() << false << false;
+        QTest::newRow("error status with ok") << 500 << QByteArray("ok") << false << true;
+        QTest::newRow("not found") << 404 << QByteArray("ok") << false << true;
+        QTest::newRow("redirect is not followed") << 302 << QByteArray("ok") << false << true;
+    }
+
+    void connectionTest()
+    {
+        QFETCH(int, statusCode);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, passed);
+        QFETCH(bool, failureMessage);
+        auto dialog = makeDialog();
+        m_server->answer(statusCode, body);
+        dialog->BtnTest->click();
+        QCOMPARE(m_server->targets(), QList<QByteArray>{"/test.asp"});
+        const TestHttpServer::Request &request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.header("Accept"), Accept);
+        QCOMPARE(request.header("User-Agent"), UserAgent);
+        QCOMPARE(dialog->BtnWeb->isEnabled(), passed);
+        QCOMPARE(status(*dialog), passed ? QStringLiteral("测试通过!") : QStringLiteral("测试尚未通过!"));
+        QCOMPARE(m_script->count(QStringLiteral("网络连接有问题,测试无法通过！")), failureMessage ? 1 : 0);
+        QVERIFY(dialog->BtnTest->isEnabled());
+        QVERIFY(!dialog->BtnCancel->isVisible());
+    }
+
+    void passedTestKeepsUploadEnabled()
+    {
+        auto dialog = makeDialog();
+        m_server->answer(200, "ok");
+        m_server->answer(200, "no");
+        dialog->BtnTest->click();
+        dialog->BtnTest->click();
+        QCOMPARE(status(*dialog), QStringLiteral("测试尚未通过!"));
+        QVERIFY(dialog->BtnWeb->isEnabled());
+    }
+
+    void kindChoosesTheParts_data()
+    {
+        QTest::addColumn<QString>("dataName");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow(".dma") << QStringLiteral("a1.dma") << QByteArray("/mtest.asp");
+        QTest::newRow("third kind: the bare address") << QStringLiteral("a1.txt") << QByteArray("/");
+    }
+
+    void kindChoosesTheParts()
+    {
+        QFETCH(QString, dataName);
+        QFETCH(QByteArray, target);
+        auto dialog = makeDialog({}, dataName);
+        dialog->BtnTest->click();
+        QCOMPARE(m_server->targets(), QList<QByteArray>{target});
+    }
+
+    void noServer_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        QTest::newRow("no address: the bare test part") << QString();
+    }
+
+    void noServer()
+    {
+        QFETCH(QString, address);
+        auto dialog = makeDialog();
+        dialog->CobWeb->setEditText(address);
+        dialog->BtnTest->click();
+        QCOMPARE(m_script->count(QStringLiteral("网络连接有问题,测试无法通过！")), 1);
+        QCOMPARE(status(*dialog), QStringLiteral("测试尚未通过!"));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // A server that never answers: the dialog says that the request is under
+    // way and offers to cancel; a cancel or the time-out fails the test.
+    void serverNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("timed out") << false;
+    }
+
+    void serverNeverAnswers()
+    {
+        QFETCH(bool, cancel);
+        auto dialog = makeDialog();
+        m_server->answerSilently();
+        dialog->Http().SetTimeout(cancel ? 60000 : 400);
+        bool underWay = false;
+        QString underWayStatus;
+        QTimer::singleShot(200, dialog.get(), [&] {
+            underWay = dialog->BtnCancel->isVisibleTo(dialog.get()) && !dialog->BtnTest->isEnabled()
+                && !dialog->BtnExit->isEnabled();
+            underWayStatus = status(*dialog);
+            if (cancel)
+                dialog->BtnCancel->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        dialog->BtnTest->click();
+        QVERIFY(clock.elapsed() < 30000);
+        QVERIFY(underWay);
+        QVERIFY(underWayStatus.startsWith(QStringLiteral("正在与服务器通信")));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_script->count(QStringLiteral("网络连接有问题,测试无法通过！")), 1);
+        QCOMPARE(status(*dialog), QStringLiteral("测试尚未通过!"));
+        QVERIFY(dialog->BtnTest->isEnabled());
+        QVERIFY(dialog->BtnExit->isEnabled());
+    }
+
+    void closingWhileUnderWayCancelsQuietly()
+    {
+        auto dialog = makeDialog();
+        m_server->answerSilently();
+        QTimer::singleShot(200, dialog.get(), [&] { dialog->reject(); });
+        dialog->BtnTest->click();
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(m_script->texts().isEmpty());
+        QVERIFY(!dialog->Http().IsRunning());
+    }
+
+    void upload_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("ok and a record number") << QByteArray("ok123456789012345") << QStringLiteral("456789012345");
+        QTest::newRow("exactly ok") << QByteArray("ok") << QStringLiteral("ok");
+        QTest::newRow("upper-case OK fails") << QByteArray("OK123456789012") << QString();
+        QTest::newRow("anything else fails") << QByteArray("error") << QString();
+    }
+
+    void upload()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, identifier);
+        auto dialog = makeDialog();
+        m_server->answer(200, answer);
+        m_server->serve("/pic.asp", "<html><body>picture</body></html>", "text/html");
+        QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        // Qt's URL layer writes the unreserved "-._~" plain, which every server
+        // decodes to the same bytes as their escaped form.
+        const QByteArray encoded = "/up.asp?data=%3Ca%2Db%2Ec%5Fd%7E%3E%D6%D0%2520b%3C%2Fa%3E";
+        QCOMPARE(m_server->targets().value(0), QByteArray("/up.asp?data=%3Ca-b.c_d~%3E%D6%D0%2520b%3C%2Fa%3E"));
+        QCOMPARE(QByteArray::fromPercentEncoding(m_server->targets().value(0)), QByteArray::fromPercentEncoding(encoded));
+        QCOMPARE(m_server->requests().first().header("User-Agent"), UserAgent);
+        QCOMPARE(m_server->requests().first().header("Accept"), Accept);
+        QCOMPARE(dialog->LastResponse(), QString::fromLatin1(answer));
+        QCOMPARE(dialog->MemoResult->toPlainText(), QString::fromLatin1(answer));
+        if (identifier.isEmpty()) {
+            QCOMPARE(m_script->texts(), QStringList{QStringLiteral("上传文件出错！")});
+            QCOMPARE(m_script->requests().first().title, QStringLiteral("错误"));
+            QCOMPARE(dialog->PageControl1->currentWidget(), dialog->TabFile);
+            QVERIFY(dialog->PicturePage->Url().isEmpty());
+        } else {
+            QVERIFY(m_script->texts().isEmpty());
+            QCOMPARE(dialog->PageControl1->currentWidget(), dialog->TabPicture);
+            // The picture's own path, not encoded, with the picture extension.
+            const QByteArray path = QFile::encodeName(m_folder->data()) + "/%CD%BC%201.jpg";
+            QCOMPARE(dialog->PicturePage->Url(),
+                     m_server->base() + "/pic.asp?id=" + identifier.toLatin1() + "&strPath=" + path);
+        }
+        QVERIFY(QFile::exists(m_copy));
+    }
+
+    void uploadsOfOneShowingAreListed()
+    {
+        auto dialog = makeDialog();
+        m_server->answer(200, "first");
+        m_server->answer(200, "second");
+        ErrorGuard::run([&] { dialog->BtnWebClick(); });
+        ErrorGuard::run([&] { dialog->BtnWebClick(); });
+        QCOMPARE(dialog->MemoResult->toPlainText(), QStringLiteral("first\nsecond"));
+    }
+
+    void failedUploadIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<int>("statusCode");
+        QTest::newRow("server error") << 500;
+        QTest::newRow("not found") << 404;
+    }
+
+    void failedUploadIsReportedAndChangesNothing()
+    {
+        QFETCH(int, statusCode);
+        auto dialog = makeDialog();
+        m_server->answer(statusCode, "ok123456789012");
+        QVERIFY(!ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QVERIFY(dialog->MemoResult->toPlainText().isEmpty());
+        QVERIFY(dialog->LastResponse().isEmpty());
+        QCOMPARE(dialog->PageControl1->currentWidget(), dialog->TabFile);
+        QCOMPARE(m_script->requests().size(), 1);
+        QCOMPARE(m_script->requests().first().kind, Dialogs::Kind::Error);
+        QVERIFY(m_script->requests().first().text.contains(QString::number(statusCode)));
+    }
+
+    // With another "updatedext" the copy lives on under its new name, and a
+    // second upload of the same showing finds no copy to send.
+    void uploadedCopyIsRenamed()
+    {
+        auto dialog = makeDialog({QStringLiteral("web/updatedext=.sent")});
+        m_server->answer(200, "ok000000000001");
+        m_server->serve("/pic.asp", "<html></html>", "text/html");
+        QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QVERIFY(!QFile::exists(m_copy));
+        QVERIFY(QFile::exists(m_folder->data() + "/a1.dda.sent"));
+        const int before = int(m_server->requests().size());
+        QVERIFY(!ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QCOMPARE(int(m_server->requests().size()), before);
+    }
+
+    // Renaming never writes over a file of the new name: with the kind's own
+    // extension that would be the data file.
+    void renamingNeverReplacesAFile()
+    {
+        auto dialog = makeDialog({QStringLiteral("web/updatedext=")});
+        const QString dataFile = m_folder->data() + "/a1.dda";
+        writeAll(dataFile, "the data file");
+        m_server->answer(200, "ok000000000001");
+        QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QCOMPARE(readAll(dataFile), QByteArray("the data file"));
+        QVERIFY(QFile::exists(m_copy));
+    }
+
+    // The viewer program shows the server's picture page: it loads the page
+    // and what the page itself asks for.
+    void picturePageIsShown()
+    {
+        m_server->serve("/pic.asp", "<html><head><title>p</title></head><body><img src=\"/seen.png\"></body></html>",
+                        "text/html");
+        m_server->serve("/seen.png", "x", "image/png");
+        m_server->serve("/other.asp", "<html><body><img src=\"/seen2.png\"></body></html>", "text/html");
+        m_server->serve("/seen2.png", "x", "image/png");
+        TPicturePage page(m_folder->bin() + QStringLiteral("/KelvoWeb"));
+        QSignalSpy loaded(&page, &TPicturePage::Loaded);
+        const QByteArray url = m_server->base() + "/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg";
+        page.Navigate(url);
+        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 60000);
+        QVERIFY(m_server->targets().contains("/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen.png"), 30000);
+        QVERIFY(page.IsEmbedded() || page.StatusText().contains(QString::fromLatin1(url)));
+
+        page.Navigate(m_server->base() + "/other.asp");
+        QVERIFY(!page.IsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen2.png"), 30000);
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.at(0).at(0).toBool(), true);
+    }
+
+    void missingViewerIsToldOnTheTab()
+    {
+        TPicturePage page(m_folder->bin() + QStringLiteral("/NoSuchViewer"));
+        page.Navigate("http://127.0.0.1:1/pic.asp");
+        QTRY_VERIFY(page.StatusText().contains(QStringLiteral("未能运行")));
+        QVERIFY(page.StatusText().contains(QStringLiteral("http://127.0.0.1:1/pic.asp")));
+        QVERIFY(!page.IsLoaded());
+    }
+
+private:
+    std::unique_ptr<SubmitFolder> m_folder;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<DialogScript> m_script;
+    QString m_copy;
+};
+
+KELVO_REGISTER_TEST(TestWeb)
+#include "TestWeb.moc"
