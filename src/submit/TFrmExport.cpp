@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,27 +164,21 @@ void TFrmExport::LEReImgFileNameExit()
     LEReImgFileName->setText(TExportNames::NormalisePictureName(LEReImgFileName->text()));
 }
 
+// Copied beside the target by the system's own file copy and renamed over
+// it, so that a failed copy leaves an existing file whole.
 bool TFrmExport::CopyReplacing(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (QFile::copy(from, partial)) {
+        if (QFile::remove(to) || !QFileInfo::exists(to)) {
+            if (QFile::rename(partial, to))
+                return true;
+        }
+        QFile::remove(partial);
         return false;
-    QSaveFile target(to);
-    // A folder that lets files in but not new ones beside them (a share, a
-    // removable disk's root) is still written, in place.
-    target.setDirectWriteFallback(true);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    constexpr qint64 Chunk = 1 << 20;
-    QByteArray buffer;
-    while (!source.atEnd()) {
-        buffer = source.read(Chunk);
-        if (buffer.isEmpty() && source.error() != QFileDevice::NoError)
-            return false;
-        if (target.write(buffer) != buffer.size())
-            return false;
     }
-    return target.commit();
+    return false;
 }
 
 void TFrmExport::BitBtn1Click()

@@ -1,0 +1,136 @@
+// The time from "导出" to "文件导出成功！" for the staged sample application
+// whose picture is a 5 MB JPEG, against copying the same two files with cp in
+// the same run. Each side runs several times into fresh folders; the figures
+// are the medians. Target: the export takes at most twice as long as cp.
+#include "DataFile.h"
+#include "Dialogs.h"
+#include "TFrmExport.h"
+#include "TextCodec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 15;
+constexpr qint64 PictureBytes = 5 * 1024 * 1024;
+constexpr double TargetRatio = 2.0;
+
+// A JPEG of noise, grown until it holds at least 5 MB.
+QString writePicture(const QString &path)
+{
+    for (int side = 1000;; side += 100) {
+        QImage image(side, side, QImage::Format_RGB32);
+        QRandomGenerator random(side);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = random.generate() | 0xff000000u;
+        }
+        image.save(path, "JPEG", 100);
+        if (QFileInfo(path).size() >= PictureBytes)
+            return path;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: submit_bench <staged kelvo folder>\n");
+        return 2;
+    }
+    QTemporaryDir work;
+    const QString sample = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/data/sample-drug.dda");
+    const QString picture = writePicture(work.filePath(QStringLiteral("advert.jpg")));
+    QString xml = TextCodec::decode([&] {
+        QFile file(sample);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }());
+    const qsizetype open = xml.indexOf(QStringLiteral("<AdvPic>"));
+    const qsizetype close = xml.indexOf(QStringLiteral("</AdvPic>"));
+    if (open < 0 || close < open) {
+        std::fprintf(stderr, "no picture element in %s\n", qPrintable(sample));
+        return 1;
+    }
+    xml.replace(open + 8, close - open - 8, picture);
+    const QString dataFile = work.filePath(QStringLiteral("sample-drug.dda"));
+    {
+        QFile file(dataFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(TextCodec::encode(xml));
+    }
+    const QString copy = MakeSubmitCopy(dataFile);
+    if (copy.isEmpty()) {
+        std::fprintf(stderr, "no submission copy of %s\n", qPrintable(dataFile));
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    qint64 finished = 0;
+    QString lastMessage;
+    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *) {
+        finished = clock.nsecsElapsed();
+        lastMessage = request.text;
+        return Dialogs::Reply{};
+    });
+
+    std::vector<double> exports;
+    std::vector<double> copies;
+    for (int run = 0; run < Runs; ++run) {
+        const QString exportFolder = work.filePath(QStringLiteral("export%1").arg(run));
+        const QString copyFolder = work.filePath(QStringLiteral("cp%1").arg(run));
+        QDir().mkpath(exportFolder);
+        QDir().mkpath(copyFolder);
+
+        TFrmExport dialog;
+        dialog.SetSubmitFile(copy);
+        dialog.SetPictureFile(picture);
+        dialog.FormShow();
+        dialog.LEExportPath->setText(exportFolder);
+        clock.start();
+        dialog.BitBtn1->click();
+        if (lastMessage != QStringLiteral("文件导出成功！")) {
+            std::fprintf(stderr, "export said: %s\n", qPrintable(lastMessage));
+            return 1;
+        }
+        exports.push_back(double(finished) / 1e6);
+
+        clock.start();
+        const int status = QProcess::execute(QStringLiteral("cp"), {copy, picture, copyFolder});
+        copies.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (status != 0) {
+            std::fprintf(stderr, "cp failed\n");
+            return 1;
+        }
+    }
+    const double exportMs = median(exports);
+    const double copyMs = median(copies);
+    const double ratio = exportMs / copyMs;
+    std::printf("export of the sample application with a %.1f MB picture: %.2f ms (median of %d)\n",
+                double(QFileInfo(picture).size()) / (1024.0 * 1024.0), exportMs, Runs);
+    std::printf("cp of the same two files:                                %.2f ms\n", copyMs);
+    std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
+    return 0;
+}
