@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
-#include "TDialogLook.h"
 #include "TExportNames.h"
 #include "TFrmSelectDir.h"
 
@@ -33,12 +32,8 @@ bool sameFile(const QString &a, const QString &b)
 } // namespace
 
 TFrmExport::TFrmExport(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    : TSubmitDialog(QStringLiteral("TFrmExport"), QStringLiteral("导出报盘"), owner)
 {
-    setObjectName(QStringLiteral("TFrmExport"));
-    setWindowTitle(QStringLiteral("导出报盘"));
-    setFont(TDialogLook::SongFont());
-
     GroupBox1 = new QGroupBox(QStringLiteral("目的地"), this);
     LEExportPath = new QLineEdit(GroupBox1);
     LEExportPath->setObjectName(QStringLiteral("LEExportPath"));

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "TSubmitDialog.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -10,7 +11,7 @@ class QToolButton;
 
 // "导出报盘": writes the submission copy and the picture into a folder of the
 // user's choice, under their default names or under names the user gives.
-class TFrmExport : public QDialog {
+class TFrmExport : public TSubmitDialog {
     Q_OBJECT
 public:
     explicit TFrmExport(QWidget *owner = nullptr);

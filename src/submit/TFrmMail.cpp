@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
-#include "TDialogLook.h"
 #include "TSendBook.h"
 #include "WebCommon.h"
 
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,12 +27,8 @@ const char *const NoteLines[] = {
 } // namespace
 
 TFrmMail::TFrmMail(const QString &binPath, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    : TSubmitDialog(QStringLiteral("TFrmMail"), QStringLiteral("通过 E-mail 发送"), owner)
 {
-    setObjectName(QStringLiteral("TFrmMail"));
-    setWindowTitle(QStringLiteral("通过 E-mail 发送"));
-    setFont(TDialogLook::SongFont());
-
     GroupBox1 = new QGroupBox(QStringLiteral("电子邮件地址"), this);
     CobMail = new QComboBox(GroupBox1);
     CobMail->setObjectName(QStringLiteral("CobMail"));
@@ -44,20 +38,10 @@ TFrmMail::TFrmMail(const QString &binPath, QWidget *owner)
     addressRow->addWidget(new QLabel(QStringLiteral("EMail ："), GroupBox1));
     addressRow->addWidget(CobMail, 1);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("注意事项"), this);
-    auto *icon = new QLabel(GroupBox2);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
-    MemoNote = new QPlainTextEdit(GroupBox2);
-    MemoNote->setObjectName(QStringLiteral("MemoNote"));
-    MemoNote->setReadOnly(true);
     QStringList note;
     for (const char *line : NoteLines)
         note << QString::fromUtf8(line);
-    MemoNote->setPlainText(note.join(QLatin1Char('\n')));
-    auto *noteRow = new QHBoxLayout(GroupBox2);
-    noteRow->addWidget(icon);
-    noteRow->addWidget(MemoNote, 1);
+    GroupBox2 = MakeNoteGroup(note, &MemoNote);
 
     GroupPicture = new QGroupBox(QStringLiteral("图片文件"), this);
     EdtPicPath = new QLineEdit(GroupPicture);

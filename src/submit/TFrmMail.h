@@ -1,7 +1,7 @@
 #pragma once
 #include "TMailDescription.h"
+#include "TSubmitDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -13,7 +13,7 @@ class QPushButton;
 // "通过 E-mail 发送": picks the authority's address and hands a new message
 // with the submission copy and the picture attached to the user's mail
 // program, where the user sends it.
-class TFrmMail : public QDialog {
+class TFrmMail : public TSubmitDialog {
     Q_OBJECT
 public:
     // binPath holds send.ini.

@@ -1,6 +1,5 @@
 #include "TFrmSelectDir.h"
 
-#include "TDialogLook.h"
 #include "TFileTreeModel.h"
 
 #include <QDir>
@@ -17,13 +16,9 @@ constexpr int ClientHeight = 355;
 }
 
 TFrmSelectDir::TFrmSelectDir(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : TSubmitDialog(QStringLiteral("TFrmSelectDir"), QStringLiteral("选择文件夹"), parent)
     , m_model(new TFileTreeModel(TreeRoot(), QLocale(), this, TFileTreeEntries::VisibleFolders))
 {
-    setObjectName(QStringLiteral("TFrmSelectDir"));
-    setWindowTitle(QStringLiteral("选择文件夹"));
-    setFont(TDialogLook::SongFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     Label1 = new QLabel(QStringLiteral("请选择文件夹："), this);
@@ -88,10 +83,4 @@ bool TFrmSelectDir::SelectPath(const QString &path)
     STVDir->setCurrentIndex(index);
     STVDir->scrollTo(index);
     return true;
-}
-
-void TFrmSelectDir::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    TDialogLook::CentreOnDesktop(this);
 }

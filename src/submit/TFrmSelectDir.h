@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "TSubmitDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -9,7 +9,7 @@ class TFileTreeModel;
 // The folder picker "选择文件夹": a tree of the file system's folders (no
 // files), read as it is opened and not refreshed by itself. Shown through the
 // dialog seam; after "确定" the caller reads SelectedPath().
-class TFrmSelectDir : public QDialog {
+class TFrmSelectDir : public TSubmitDialog {
     Q_OBJECT
 public:
     explicit TFrmSelectDir(QWidget *parent = nullptr);
@@ -28,9 +28,6 @@ public:
     // Opens the tree down to a folder and selects it; false (and nothing
     // changed) when it is no folder in the tree.
     bool SelectPath(const QString &path);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     TFileTreeModel *m_model;

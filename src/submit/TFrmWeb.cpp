@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "KelvoError.h"
-#include "TDialogLook.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
 #include "TextCodec.h"
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -89,16 +87,12 @@ QStringList readLines(const QString &path)
 } // namespace
 
 TFrmWeb::TFrmWeb(const QString &binPath, const QString &dataFile, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint)
+    : TSubmitDialog(QStringLiteral("TFrmWeb"), QStringLiteral("通过 Web 方式直接发送"), owner)
     , m_binPath(binPath)
     , m_dataFile(dataFile)
     , m_book(binPath)
     , m_http(new THttpGet(this))
 {
-    setObjectName(QStringLiteral("TFrmWeb"));
-    setWindowTitle(QStringLiteral("通过 Web 方式直接发送"));
-    setFont(TDialogLook::SongFont());
-
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabFile = new QWidget;
@@ -146,20 +140,10 @@ void TFrmWeb::BuildFileTab()
     addressRow->addWidget(new QLabel(QStringLiteral("Web 地址："), GroupBox1));
     addressRow->addWidget(CobWeb, 1);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("注意事项"), TabFile);
-    auto *icon = new QLabel(GroupBox2);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
-    MemoNote = new QPlainTextEdit(GroupBox2);
-    MemoNote->setObjectName(QStringLiteral("MemoNote"));
-    MemoNote->setReadOnly(true);
     QStringList note;
     for (const char *line : NoteLines)
         note << QString::fromUtf8(line);
-    MemoNote->setPlainText(note.join(QLatin1Char('\n')));
-    auto *noteRow = new QHBoxLayout(GroupBox2);
-    noteRow->addWidget(icon);
-    noteRow->addWidget(MemoNote, 1);
+    GroupBox2 = MakeNoteGroup(note, &MemoNote);
 
     EdtFileName = new QLineEdit(TabFile);
     EdtFileName->setObjectName(QStringLiteral("EdtFileName"));

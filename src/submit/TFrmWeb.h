@@ -1,7 +1,7 @@
 #pragma once
 #include "TSendBook.h"
+#include "TSubmitDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -18,7 +18,7 @@ class TPicturePage;
 // "通过 Web 方式直接发送": the connection test and the upload of a submission
 // copy to a Web address of send.ini, then the server's picture page. While a
 // request runs the dialog says so and offers "取消".
-class TFrmWeb : public QDialog {
+class TFrmWeb : public TSubmitDialog {
     Q_OBJECT
 public:
     // binPath holds send.ini and the viewer program; dataFile is the data file

@@ -78,40 +78,41 @@ void TSubmission::SendWeb(const QString &dataFile)
     }
 }
 
-void TSubmission::SendEMail(const QString &dataFile)
+void TSubmission::ShowWithCopy(const QString &dataFile, const QString &operation,
+                               const std::function<bool(const QString &, const QString &)> &show)
 {
-    TFrmMail dialog(m_context.binPath, m_context.owner);
     const QString copy = makeCopy(dataFile);
     if (copy.isEmpty())
         return;
-    const CopyRemover remover(copy);
-    dialog.SetSubmitFile(copy);
-    Log(QStringLiteral("EMail提交"), copy);
+    CopyRemover remover(copy);
+    Log(operation, copy);
     const QString picture = GetPictureFile(copy);
     if (picture.isEmpty()) {
         pictureMissing();
         return;
     }
-    dialog.SetPictureFile(picture);
-    dialog.ShowModal();
+    if (show(copy, picture))
+        remover.Keep();
+}
+
+void TSubmission::SendEMail(const QString &dataFile)
+{
+    TFrmMail dialog(m_context.binPath, m_context.owner);
+    ShowWithCopy(dataFile, QStringLiteral("EMail提交"), [&dialog](const QString &copy, const QString &picture) {
+        dialog.SetSubmitFile(copy);
+        dialog.SetPictureFile(picture);
+        dialog.ShowModal();
+        return false;
+    });
 }
 
 void TSubmission::SendExport(const QString &dataFile)
 {
     TFrmExport dialog(m_context.owner);
-    const QString copy = makeCopy(dataFile);
-    if (copy.isEmpty())
-        return;
-    CopyRemover remover(copy);
-    dialog.SetSubmitFile(copy);
-    Log(QStringLiteral("导出"), copy);
-    const QString picture = GetPictureFile(copy);
-    if (picture.isEmpty()) {
-        pictureMissing();
-        return;
-    }
-    dialog.SetPictureFile(picture);
-    dialog.ShowModal();
-    if (dialog.KeepsSubmitFile())
-        remover.Keep();
+    ShowWithCopy(dataFile, QStringLiteral("导出"), [&dialog](const QString &copy, const QString &picture) {
+        dialog.SetSubmitFile(copy);
+        dialog.SetPictureFile(picture);
+        dialog.ShowModal();
+        return dialog.KeepsSubmitFile();
+    });
 }

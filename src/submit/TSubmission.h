@@ -28,6 +28,11 @@ public:
 
 private:
     void Log(const QString &operation, const QString &copy) const;
+    // Makes the copy, logs it with the operation, looks up the copy's picture
+    // and has show fill and show the dialog; the copy goes however this ends,
+    // unless show returns true (the copy is what was exported).
+    void ShowWithCopy(const QString &dataFile, const QString &operation,
+                      const std::function<bool(const QString &copy, const QString &picture)> &show);
 
     TSubmitContext m_context;
 };

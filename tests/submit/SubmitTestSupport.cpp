@@ -26,7 +26,7 @@ void SubmitFolder::writeSendIni(const QStringList &entries) const
 QString SubmitFolder::writePicture(const QString &name, const QByteArray &bytes) const
 {
     const QString file = data() + QLatin1Char('/') + name;
-    writeAll(file, bytes);
+    writeFile(file, bytes);
     return file;
 }
 
@@ -39,19 +39,6 @@ QString SubmitFolder::writeDataFile(const QString &name, const QString &picture,
         xml += QStringLiteral("<file%1>%2</file%1>").arg(i + 1).arg(certificates.at(i));
     xml += QStringLiteral("</DocInfo><CheckDigit>Zg==</CheckDigit></Session>\n");
     const QString file = data() + QLatin1Char('/') + name;
-    writeAll(file, TextCodec::encode(xml));
+    writeFile(file, TextCodec::encode(xml));
     return file;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,3 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-QByteArray readAll(const QString &path);
-void writeAll(const QString &path, const QByteArray &bytes);

@@ -34,7 +34,7 @@ class TestExport : public QObject {
     std::unique_ptr<TFrmExport> makeDialog()
     {
         m_copy = m_folder->data() + QStringLiteral("/a1.dda.xml");
-        writeAll(m_copy, "<Session>copy</Session>");
+        writeFile(m_copy, "<Session>copy</Session>");
         m_picture = m_folder->writePicture(QStringLiteral("广告.png"), "PICTURE");
         auto dialog = std::make_unique<TFrmExport>();
         dialog->SetSubmitFile(m_copy);
@@ -194,8 +194,8 @@ private slots:
         QCOMPARE(m_script->texts(), QStringList{QStringLiteral("文件导出成功！")});
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(QDir(out()).entryList(QDir::Files), (QStringList{expectedData, expectedPicture}));
-        QCOMPARE(readAll(out(expectedData)), QByteArray("<Session>copy</Session>"));
-        QCOMPARE(readAll(out(expectedPicture)), QByteArray("PICTURE"));
+        QCOMPARE(readFile(out(expectedData)), QByteArray("<Session>copy</Session>"));
+        QCOMPARE(readFile(out(expectedPicture)), QByteArray("PICTURE"));
         QVERIFY(!dialog->KeepsSubmitFile());
     }
 
@@ -211,14 +211,14 @@ private slots:
         QFETCH(int, answer);
         const bool yes = Dialogs::Answer(answer) == Dialogs::Answer::Yes;
         auto dialog = makeDialog();
-        writeAll(out(QStringLiteral("a1.jpg")), "OLD PICTURE");
+        writeFile(out(QStringLiteral("a1.jpg")), "OLD PICTURE");
         dialog->LEExportPath->setText(out());
         m_script->answer(Dialogs::Answer(answer));
         dialog->BitBtn1->click();
         QCOMPARE(m_script->texts().value(0), QStringLiteral("数据文件或图片文件已经存在，要覆盖文件吗？"));
         QCOMPARE(m_script->requests().first().buttons, Dialogs::Buttons::YesNo);
         QCOMPARE(m_script->texts().size(), yes ? 2 : 1);
-        QCOMPARE(readAll(out(QStringLiteral("a1.jpg"))), yes ? QByteArray("PICTURE") : QByteArray("OLD PICTURE"));
+        QCOMPARE(readFile(out(QStringLiteral("a1.jpg"))), yes ? QByteArray("PICTURE") : QByteArray("OLD PICTURE"));
         QCOMPARE(QFile::exists(out(QStringLiteral("a1.dda.xml"))), yes);
         QCOMPARE(dialog->result(), yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, message);
         auto dialog = makeDialog();
-        writeAll(m_folder->data() + QStringLiteral("/a1.dda"), "DATA FILE");
+        writeFile(m_folder->data() + QStringLiteral("/a1.dda"), "DATA FILE");
         dialog->CheckBox1->setChecked(rename);
         dialog->LEReXMLFileName->setText(dataName);
         dialog->LEReImgFileName->setText(pictureName);
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(m_script->texts().last(), message);
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QVERIFY(QDir(out()).isEmpty());
-        QCOMPARE(readAll(m_folder->data() + QStringLiteral("/a1.dda")), QByteArray("DATA FILE"));
+        QCOMPARE(readFile(m_folder->data() + QStringLiteral("/a1.dda")), QByteArray("DATA FILE"));
     }
 
     // Exported where the copy was made, under its own name: the copy is the
@@ -274,8 +274,8 @@ private slots:
         dialog->BitBtn1->click();
         QCOMPARE(m_script->texts().last(), QStringLiteral("文件导出成功！"));
         QVERIFY(dialog->KeepsSubmitFile());
-        QCOMPARE(readAll(m_copy), QByteArray("<Session>copy</Session>"));
-        QCOMPARE(readAll(m_folder->data() + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
+        QCOMPARE(readFile(m_copy), QByteArray("<Session>copy</Session>"));
+        QCOMPARE(readFile(m_folder->data() + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
     }
 
     void failedCopyIsTold()

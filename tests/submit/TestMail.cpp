@@ -45,7 +45,7 @@ class TestMail : public QObject {
     void installMailer(int exitCode)
     {
         const QString script = m_folder->path(QStringLiteral("mailer.sh"));
-        writeAll(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(record()) + "'\nexit "
+        writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(record()) + "'\nexit "
                              + QByteArray::number(exitCode) + "\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("MAILER", QFile::encodeName(script));
@@ -54,7 +54,7 @@ class TestMail : public QObject {
     QString record() const { return m_folder->path(QStringLiteral("handed.txt")); }
     QList<QByteArray> handed() const
     {
-        QList<QByteArray> lines = readAll(record()).split('\n');
+        QList<QByteArray> lines = readFile(record()).split('\n');
         lines.removeAll(QByteArray());
         return lines;
     }
@@ -63,7 +63,7 @@ class TestMail : public QObject {
     {
         auto dialog = std::make_unique<TFrmMail>(m_folder->bin());
         m_copy = m_folder->data() + QStringLiteral("/a1.dda.xml");
-        writeAll(m_copy, "<Session/>");
+        writeFile(m_copy, "<Session/>");
         m_picture = m_folder->writePicture(QStringLiteral("广告 1.jpg"), "PICTURE");
         dialog->SetSubmitFile(m_copy);
         dialog->SetPictureFile(m_picture);
@@ -125,8 +125,8 @@ private slots:
             QCOMPARE(QFileInfo(message.attachments.at(0)).fileName(), QStringLiteral("a1.dda.xml"));
             QCOMPARE(QFileInfo(message.attachments.at(1)).fileName(), QStringLiteral("广告 1.jpg"));
             // The mail program's own copies outlive the submission copy.
-            QCOMPARE(readAll(message.attachments.at(0)), QByteArray("<Session/>"));
-            QCOMPARE(readAll(message.attachments.at(1)), QByteArray("PICTURE"));
+            QCOMPARE(readFile(message.attachments.at(0)), QByteArray("<Session/>"));
+            QCOMPARE(readFile(message.attachments.at(1)), QByteArray("PICTURE"));
         }
         QVERIFY(m_script->texts().isEmpty());
     }

@@ -39,13 +39,13 @@ private slots:
         m_dataFile = m_folder->writeDataFile(QStringLiteral("a1.dda"), m_picture,
                                              {QStringLiteral("营业执照"), QString(), QStringLiteral("   "),
                                               QStringLiteral("批准文号")});
-        m_dataBytes = readAll(m_dataFile);
+        m_dataBytes = readFile(m_dataFile);
     }
 
     void cleanup()
     {
         // No command changes or deletes the data file.
-        QCOMPARE(readAll(m_dataFile), m_dataBytes);
+        QCOMPARE(readFile(m_dataFile), m_dataBytes);
         m_script.reset();
         m_folder.reset();
     }
@@ -65,10 +65,10 @@ private slots:
         submission().SendExport(m_dataFile);
         QCOMPARE(logAtShowing, QStringList{QStringLiteral("导出|") + copyOf(m_dataFile)});
         QCOMPARE(m_script->texts().last(), QStringLiteral("文件导出成功！"));
-        const QString exported = TextCodec::decode(readAll(out + QStringLiteral("/a1.dda.xml")));
+        const QString exported = TextCodec::decode(readFile(out + QStringLiteral("/a1.dda.xml")));
         QVERIFY(exported.contains(QStringLiteral("<DocInfo><Row>1</Row><CertificateTitle>营业执照</CertificateTitle>"
                                                  "<Row>2</Row><CertificateTitle>批准文号</CertificateTitle></DocInfo>")));
-        QCOMPARE(readAll(out + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
+        QCOMPARE(readFile(out + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
         QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
     }
 
@@ -76,7 +76,7 @@ private slots:
     {
         const QString script = m_folder->path(QStringLiteral("mailer.sh"));
         const QString record = m_folder->path(QStringLiteral("handed.txt"));
-        writeAll(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(record) + "'\n");
+        writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(record) + "'\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("MAILER", QFile::encodeName(script));
         QStringList logAtShowing;
@@ -93,8 +93,8 @@ private slots:
         QVERIFY(copyWhileOpen);
         QCOMPARE(logAtShowing, QStringList{QStringLiteral("EMail提交|") + copyOf(m_dataFile)});
         QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
-        QTRY_VERIFY(readAll(record).contains("attach="));
-        QVERIFY(readAll(record).startsWith("mailto:review@example.org?"));
+        QTRY_VERIFY(readFile(record).contains("attach="));
+        QVERIFY(readFile(record).startsWith("mailto:review@example.org?"));
     }
 
     void webLogsWhenTheDialogHasClosed()
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, logged);
         m_dataFile = m_folder->writeDataFile(QStringLiteral("b.dda"), QString());
-        m_dataBytes = readAll(m_dataFile);
+        m_dataBytes = readFile(m_dataFile);
         TSubmission run = submission();
         if (command == QLatin1String("web"))
             run.SendWeb(m_dataFile);
@@ -164,8 +164,8 @@ private slots:
 
     void webOfAnUnreadableDataFile()
     {
-        writeAll(m_dataFile, "<Session><AdvInfo>");
-        m_dataBytes = readAll(m_dataFile);
+        writeFile(m_dataFile, "<Session><AdvInfo>");
+        m_dataBytes = readFile(m_dataFile);
         submission().SendWeb(m_dataFile);
         QCOMPARE(m_script->texts(), QStringList{QStringLiteral("数据文件未保存，或者数据不完整！")});
         QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));

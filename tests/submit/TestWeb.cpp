@@ -41,7 +41,7 @@ class TestWeb : public QObject {
                                + extra);
         auto dialog = std::make_unique<TFrmWeb>(m_folder->bin(), m_folder->data() + "/" + dataName);
         m_copy = m_folder->data() + "/" + dataName + ".xml";
-        writeAll(m_copy, TextCodec::encode(QStringLiteral("<a-b.c_d~>\r\n  中 b\r\n</a>\r\n")));
+        writeFile(m_copy, TextCodec::encode(QStringLiteral("<a-b.c_d~>\r\n  中 b\r\n</a>\r\n")));
         dialog->SetSubmitFile(m_copy);
         dialog->SetPictureFile(m_folder->data() + QStringLiteral("/图 1.png"));
         return dialog;
@@ -318,10 +318,10 @@ private slots:
     {
         auto dialog = makeDialog({QStringLiteral("web/updatedext=")});
         const QString dataFile = m_folder->data() + "/a1.dda";
-        writeAll(dataFile, "the data file");
+        writeFile(dataFile, "the data file");
         m_server->answer(200, "ok000000000001");
         QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
-        QCOMPARE(readAll(dataFile), QByteArray("the data file"));
+        QCOMPARE(readFile(dataFile), QByteArray("the data file"));
         QVERIFY(QFile::exists(m_copy));
     }
 
