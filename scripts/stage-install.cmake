@@ -30,3 +30,7 @@ endif()
 if(EXISTS ${FORMS_OUT})
   stage_tree(${FORMS_OUT})
 endif()
+# The manual's pictures of the windows and its compiled form (tools/help).
+if(DEFINED HELP_OUT AND EXISTS ${HELP_OUT})
+  stage_tree(${HELP_OUT})
+endif()

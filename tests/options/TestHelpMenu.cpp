@@ -20,6 +20,8 @@ private slots:
     void itemOpensItsDocument();
     void mainWindowHelpCommands();
     void manualMissingShowsNothing();
+    void shippedHelpListsExistingPages();
+    void compiledManualHoldsEveryPage();
 };
 
 namespace {
@@ -140,6 +142,49 @@ void TestHelpMenu::manualMissingShowsNothing()
     main.HelpContents1->trigger();
     QVERIFY(opened.paths.isEmpty());
     QVERIFY(seam.requests().isEmpty());
+}
+
+void TestHelpMenu::shippedHelpListsExistingPages()
+{
+    // The staged help folder: every entry of help.ini names a page that is
+    // there, and every picture or page a page refers to is there too.
+    const QString help = QStringLiteral(KELVO_STAGE_DIR "/help/");
+    QMenu menu;
+    THelpMenu builder(&menu, help);
+    builder.HelpInit();
+    const QList<QAction *> items = menu.actions().mid(1);
+    QVERIFY(items.size() >= 10);
+    static const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#:]+)[\"#]"));
+    for (QAction *item : items) {
+        const QString page = THelpMenu::DocumentOf(item);
+        QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));
+        const QByteArray bytes = readFile(page);
+        QVERIFY2(bytes.contains("charset=gb2312"), qPrintable(page));
+        const QString html = QString::fromLatin1(bytes);
+        for (auto match = reference.globalMatch(html); match.hasNext();) {
+            const QString target = QFileInfo(page).absolutePath() + QLatin1Char('/') + match.next().captured(1);
+            QVERIFY2(QFileInfo(target).isFile(), qPrintable(page + QStringLiteral(" -> ") + target));
+        }
+    }
+}
+
+void TestHelpMenu::compiledManualHoldsEveryPage()
+{
+#ifndef KELVO_MANUAL_CHM
+    QSKIP("the build found no CHM compiler");
+#else
+    const QString help = QStringLiteral(KELVO_STAGE_DIR "/help/");
+    const QByteArray chm = readFile(help + THelpMenu::ManualFile);
+    QVERIFY(chm.startsWith("ITSF"));
+    QMenu menu;
+    THelpMenu builder(&menu, help);
+    builder.HelpInit();
+    for (QAction *item : menu.actions().mid(1)) {
+        const QByteArray name = "/" + QFileInfo(THelpMenu::DocumentOf(item)).fileName().toLatin1();
+        QVERIFY2(chm.contains(name), name.constData());
+    }
+    QVERIFY(chm.contains("/images/options-owner.png"));
+#endif
 }
 
 KELVO_REGISTER_TEST(TestHelpMenu)

@@ -1,3 +1,4 @@
+#include "FilePlaces.h"
 #include "IniFile.h"
 #include "OptionsTestSupport.h"
 #include "TDocManager.h"
@@ -43,6 +44,7 @@ private slots:
     void cancelLeavesWithoutAWord();
     void unstorableTextIsNeverWritten();
     void browsePutsTheFolderWithSeparator();
+    void readOnlyInstallationKeepsTheDetailsPerUser();
 
 private:
     void startMain();
@@ -496,6 +498,35 @@ void TestOptionsDialog::browsePutsTheFolderWithSeparator()
     });
     QCOMPARE(m_main->DataFolder, chosen + QStringLiteral("/"));
     QCOMPARE(m_main->TreeProxy()->RootFolder(), chosen);
+}
+
+void TestOptionsDialog::readOnlyInstallationKeepsTheDetailsPerUser()
+{
+    // The places of an installation the user cannot write.
+    QTemporaryDir user;
+    QVERIFY(QDir().mkpath(user.filePath(QStringLiteral("config"))));
+    FilePlaces::setCurrent(FilePlaces(user.filePath(QStringLiteral("config")), user.filePath(QStringLiteral("data"))));
+    const QByteArray installed = readFile(m_install->configIni());
+    startMain();
+    runOptions([](TFrmOptions *dialog) {
+        edit(dialog, "LWUnitName")->setText(QStringLiteral("深圳某某广告有限公司"));
+        dialog->BitBtn1->click();
+        return dialog->result();
+    });
+    const QString own = user.filePath(QStringLiteral("config/config.ini"));
+    QCOMPARE(IniFile(own).readString(QStringLiteral("information"), QStringLiteral("101001")),
+             QStringLiteral("深圳某某广告有限公司"));
+    // The user's copy keeps the installation's mapping; the installation is untouched.
+    QCOMPARE(IniFile(own).readString(QStringLiteral("information"), QStringLiteral("UnitName2")),
+             QStringLiteral("101009"));
+    QCOMPARE(readFile(m_install->configIni()), installed);
+    TFrmChild *child = m_main->Docs().NewDocument(1);
+    QCOMPARE(field(child, "EdtUnitName1")->text(), QStringLiteral("深圳某某广告有限公司"));
+    QCOMPARE(field(child, "EdtUnitName2")->text(), QStringLiteral("深圳某某广告有限公司"));
+    for (TDocument *document : m_main->Docs().Documents())
+        document->SetModified(false);
+    m_main.reset();
+    FilePlaces::setCurrent(FilePlaces());
 }
 
 KELVO_REGISTER_TEST(TestOptionsDialog)

@@ -1,24 +1,15 @@
 #include "TestFiles.h"
 
+#include "FolderCopy.h"
 #include "TextCodec.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 void copyTree(const QString &from, const QString &to)
 {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
+    FolderCopy::copyTree(from, to);
 }
 
 QByteArray readFile(const QString &path)

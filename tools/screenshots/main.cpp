@@ -1,0 +1,297 @@
+// kelvo_screenshots --forms <forms-out> --install <install> --program <Kelvo> --out <folder>
+//
+// Makes the pictures of the user manual from the real windows of this build:
+// lays out a throw-away installation from the generated form kinds and the
+// installation data, builds the main window and the dialogs offscreen, and
+// saves each as a PNG in the output folder. Nothing is shown and nothing of
+// the user's is read or written.
+#include "Dialogs.h"
+#include "ErrorGuard.h"
+#include "FolderCopy.h"
+#include "IniFile.h"
+#include "AppIcon.h"
+#include "TAppStyle.h"
+#include "TDocManager.h"
+#include "TDocPanel.h"
+#include "TDocument.h"
+#include "TFileTreeModel.h"
+#include "TFrameSelPic.h"
+#include "TFrmAbout.h"
+#include "TFrmChild.h"
+#include "TFrmMain.h"
+#include "TFrmOptions.h"
+#include "TFrmSplash.h"
+#include "TFrmViewLog.h"
+#include "TFrmOutputSetup.h"
+#include "TRvSystem.h"
+#include "TSysLog.h"
+#include "TTreeRootProxy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Options {
+    QString forms;
+    QString install;
+    QString program;
+    QString out;
+};
+
+void settle(int ms = 30)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (clock.elapsed() < ms);
+}
+
+// The windows use the faces the program itself sets up.
+void useProgramLook()
+{
+    const QString song = QStringLiteral("AR PL UMing CN");
+    QFont::insertSubstitution(QStringLiteral("宋体"), song);
+    QFont::insertSubstitution(QStringLiteral("SimSun"), song);
+    QApplication::setStyle(new TAppStyle);
+    QFont font = QApplication::font();
+    font.setFamilies({song});
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QApplication::setFont(font);
+}
+
+class Shooter {
+public:
+    explicit Shooter(const QString &out) : m_out(out) { QDir().mkpath(out); }
+
+    bool save(QWidget *widget, const QString &name)
+    {
+        settle();
+        const QPixmap picture = widget->grab();
+        const QString path = m_out + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (picture.isNull() || !picture.save(path, "PNG")) {
+            std::fprintf(stderr, "kelvo_screenshots: cannot write %s\n", qPrintable(path));
+            m_failed = true;
+            return false;
+        }
+        ++m_written;
+        return true;
+    }
+    bool failed() const { return m_failed || m_written == 0; }
+
+private:
+    QString m_out;
+    int m_written = 0;
+    bool m_failed = false;
+};
+
+// A throw-away installation with the shipped kinds, samples and configuration,
+// and standing details of a made-up applicant.
+QString layOutInstallation(const QTemporaryDir &dir, const Options &options)
+{
+    const QString root = dir.path() + QStringLiteral("/kelvo/");
+    for (const char *folder : {"bin", "config", "help", "data", "update"})
+        QDir().mkpath(root + QLatin1String(folder));
+    FolderCopy::copyTree(options.forms + QStringLiteral("/config"), root + QStringLiteral("config"));
+    FolderCopy::copyTree(options.forms + QStringLiteral("/data"), root + QStringLiteral("data"));
+    FolderCopy::copyTree(options.install + QStringLiteral("/help"), root + QStringLiteral("help"));
+    QFile::copy(options.install + QStringLiteral("/config/config.ini"), root + QStringLiteral("config/config.ini"));
+    QFile::setPermissions(root + QStringLiteral("config/config.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile(root + QStringLiteral("bin/Kelvo")).open(QIODevice::WriteOnly);
+
+    IniFile config(root + QStringLiteral("config/config.ini"));
+    const QList<std::pair<QString, QString>> details = {
+        {"OwnerName1", "北京某某制药有限公司"}, {"OwnerName2", "北京某某制药有限公司"},
+        {"OwnerLawPerson", "张明"}, {"OwnerAddress", "北京市海淀区某某路 1 号"},
+        {"OwnerZipCode", "100080"}, {"OwnerPhone", "01062345678"}, {"OwnerEmail", "ad@example.cn"},
+        {"OwnerFax", "01062345679"}, {"UnitName1", "北京某某广告有限公司"}, {"UnitName2", "北京某某广告有限公司"},
+        {"UnitLawPerson", "李华"}, {"UnitAddress", "北京市朝阳区某某街 8 号"}, {"UnitZipCode", "100020"},
+        {"UnitPhone", "01085551234"}, {"UnitEmail", "shenqing@example.cn"}, {"UnitFax", "01085551235"},
+        {"UnitWorkPerson", "王小明"},
+    };
+    for (const auto &[mapping, value] : details)
+        config.writeString(QStringLiteral("information"),
+                           config.readString(QStringLiteral("information"), mapping), value);
+    return root;
+}
+
+void waitForTree(TFrmMain &main)
+{
+    for (int i = 0; i < 200 && main.TreeModel() && main.TreeModel()->IsBusy(); ++i)
+        settle(10);
+    if (main.TreeProxy())
+        main.STVData->expandAll();
+    settle(50);
+}
+
+// The sample's picture is named by where the build stages it; the copy here
+// takes the picture beside it.
+void showSamplePicture(TFrmChild *child, const QString &picture)
+{
+    if (!child)
+        return;
+    for (TFrameSelPic *frame : child->Panel->findChildren<TFrameSelPic *>())
+        frame->setPicturePath(picture);
+    settle(200);
+    if (TDocument *document = child->Document())
+        document->SetModified(false);
+}
+
+void scrollTo(TFrmChild *child, int y)
+{
+    child->ScrollBox1->verticalScrollBar()->setValue(y);
+    settle();
+}
+
+int run(const Options &options)
+{
+    useProgramLook();
+    AppIcon::apply();
+    Shooter shoot(options.out);
+    // The folder's name shows in the pictures (paths in fields and the log).
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Kelvo-XXXXXX"));
+    const QString root = layOutInstallation(dir, options);
+
+    // Modal windows are pictured when they are shown, then closed.
+    std::function<void(QDialog *)> onModal;
+    Dialogs::setResponder([&onModal](const Dialogs::Request &request, QDialog *modal) {
+        Dialogs::Reply reply;
+        reply.answer = Dialogs::Answer::Ok;
+        if (request.kind == Dialogs::Kind::Modal && modal && onModal) {
+            modal->show();
+            settle(80);
+            onModal(modal);
+            modal->hide();
+        }
+        return reply;
+    });
+
+    TStartup startup;
+    startup.executablePath = root + QStringLiteral("bin/Kelvo");
+    startup.animateClose = false;
+    TFrmMain main(startup);
+    main.resize(1024, 720);
+    main.show();
+    waitForTree(main);
+    shoot.save(&main, QStringLiteral("main"));
+
+    TFrmChild *fresh = main.Docs().NewDocument(0);
+    settle(100);
+    shoot.save(&main, QStringLiteral("new-drug"));
+    if (fresh)
+        fresh->Document()->SetModified(false);
+    main.Docs().CloseAllDocuments();
+
+    main.OpenDataFile(root + QStringLiteral("data/sample-drug.dda"));
+    TFrmChild *drug = main.Docs().ActiveWindow();
+    showSamplePicture(drug, root + QStringLiteral("data/sample-drug-ad.jpg"));
+    shoot.save(&main, QStringLiteral("sample-drug"));
+    if (drug) {
+        if (auto *frame = drug->Panel->findChild<TFrameSelPic *>()) {
+            drug->ScrollBox1->ensureWidgetVisible(frame, 0, 40);
+            shoot.save(&main, QStringLiteral("picture"));
+        }
+        scrollTo(drug, 903);
+        shoot.save(&main, QStringLiteral("sample-drug-page2"));
+        scrollTo(drug, 1806);
+        shoot.save(&main, QStringLiteral("sample-drug-page3"));
+    }
+    main.Docs().CloseAllDocuments();
+
+    main.OpenDataFile(root + QStringLiteral("data/sample-device.dma"));
+    showSamplePicture(main.Docs().ActiveWindow(), root + QStringLiteral("data/sample-device-ad.jpg"));
+    shoot.save(&main, QStringLiteral("sample-device"));
+
+    onModal = [&shoot](QDialog *modal) {
+        auto *options = qobject_cast<TFrmOptions *>(modal);
+        if (!options)
+            return;
+        const char *names[] = {"options-system", "options-owner", "options-unit"};
+        for (int page = 0; page < 3; ++page) {
+            options->PageControl1->setCurrentIndex(page);
+            shoot.save(options, QLatin1String(names[page]));
+        }
+        options->reject();
+    };
+    main.Options->trigger();
+
+    onModal = [&shoot](QDialog *modal) {
+        if (modal->objectName() == QLatin1String("TFrmViewLog"))
+            shoot.save(modal, QStringLiteral("log"));
+    };
+    main.ViewLog->trigger();
+    onModal = nullptr;
+
+    {
+        TRvSystem system;
+        QPrinter printer;
+        TFrmOutputSetup setup(system, printer);
+        setup.show();
+        shoot.save(&setup, QStringLiteral("print-setup"));
+    }
+    {
+        TFrmAbout about(options.program);
+        about.show();
+        shoot.save(&about, QStringLiteral("about"));
+    }
+    {
+        TFrmSplash splash;
+        splash.show();
+        shoot.save(&splash, QStringLiteral("splash"));
+    }
+    for (TDocument *document : main.Docs().Documents())
+        document->SetModified(false);
+    main.close();
+    Dialogs::setResponder({});
+    return shoot.failed() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Offscreen, with a home and runtime folder of its own: a build has no
+    // session, and the program's files of the user stay untouched.
+    QTemporaryDir home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path() + QStringLiteral("/runtime")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(home.path() + QStringLiteral("/registry.ini")));
+    qunsetenv("KELVO_DIALOG_RECORD");
+    // Dates and times as a Chinese desktop shows them.
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("forms"), QStringLiteral("generated form kinds"), QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("install"), QStringLiteral("installation data"), QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("program"), QStringLiteral("the built Kelvo"), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("where the pictures go"), QStringLiteral("folder")});
+    parser.process(app);
+    const Options options{parser.value(QStringLiteral("forms")), parser.value(QStringLiteral("install")),
+                          parser.value(QStringLiteral("program")), parser.value(QStringLiteral("out"))};
+    if (options.forms.isEmpty() || options.install.isEmpty() || options.program.isEmpty() || options.out.isEmpty()) {
+        std::fputs("usage: kelvo_screenshots --forms <dir> --install <dir> --program <Kelvo> --out <dir>\n", stderr);
+        return 2;
+    }
+    return run(options);
+}
