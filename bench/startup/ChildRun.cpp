@@ -85,6 +85,8 @@ ChildRun ChildRun::run(const QString &program, const QStringList &arguments, con
         if (n <= 0)
             break;
         output.append(buffer, n);
+        if (result.exposedMs < 0 && output.contains("exposed\n"))
+            result.exposedMs = nowMs() - start;
         if (result.shownMs < 0 && output.contains("shown\n"))
             result.shownMs = nowMs() - start;
     }

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// One run of a program as a child process: the moment it printed the line
-// "shown", the moment it ended, and its peak resident memory over its life
-// (as the kernel reports it when the child is reaped). Its standard error
-// goes to errorFile, which is kept for a failed run.
+// One run of a program as a child process: the moments it printed the lines
+// "exposed" (its window is on screen) and "shown" (painted), the moment it
+// ended, and its peak resident memory over its life (as the kernel reports it
+// when the child is reaped). Its standard error goes to errorFile, which is
+// kept for a failed run.
 struct ChildRun {
+    double exposedMs = -1;
     double shownMs = -1;
     double endedMs = -1;
     long peakKb = -1;

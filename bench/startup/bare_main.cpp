@@ -1,14 +1,36 @@
-// The yardstick: an empty 1024×768 main window, no attributes set, that
-// prints "shown" and quits once it has been painted, the way Kelvo does under
-// KELVO_EXIT_WHEN_SHOWN (the first paint event of the main window, then one
-// turn of the event loop).
+// The yardstick: an empty 1024×768 main window, no attributes set. Like
+// Kelvo under KELVO_EXIT_WHEN_SHOWN, and through the same code, it prints
+// "exposed" when the window system first shows the window (its first expose
+// event), "shown" once it has been painted (its first paint event, then one
+// turn of the event loop), and quits.
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
+
+class ExposedLine : public QObject {
+public:
+    explicit ExposedLine(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
+            && m_window->windowHandle()->isExposed()) {
+            std::fputs("exposed\n", stdout);
+            std::fflush(stdout);
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 class BareWindow : public QMainWindow {
 protected:
@@ -35,6 +57,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     BareWindow window;
+    ExposedLine exposed(&window);
     window.resize(1024, 768);
     window.show();
     return app.exec();

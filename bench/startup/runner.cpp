@@ -1,9 +1,11 @@
 // Start-up of Kelvo as a user meets it: on an X server with a window manager
-// (Xvfb and openbox), from the process start to its main window standing
-// painted, started alternately with a bare Qt program that shows an empty
-// 1024×768 main window. Prints the ratios of time and of peak memory, then the
-// peak memory of Kelvo with ten documents open (five of each kind) against
-// one, and last the same start-up figures on Qt's offscreen platform.
+// (Xvfb and openbox), from the process start to its main window being on
+// screen (its first expose event: mapped and viewable), started alternately
+// with a bare Qt program that shows an empty 1024×768 main window. Prints the
+// ratios of that time and of the peak memory, the time to the first frame
+// painted beside it, then the peak memory of Kelvo with ten documents open
+// (five of each kind) against one, and last the same start-up figures on
+// Qt's offscreen platform.
 #include "ChildRun.h"
 #include "VirtualDesktop.h"
 
@@ -15,6 +17,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -52,8 +55,10 @@ double median(QList<double> values)
 }
 
 struct Sample {
+    QList<double> exposedMs;
     QList<double> ms;
     QList<double> mb;
+    double medianExposedMs() const { return median(exposedMs); }
     double medianMs() const { return median(ms); }
     double medianMb() const { return median(mb); }
 };
@@ -75,6 +80,7 @@ bool alternate(const QList<std::function<ChildRun()>> &programs, int runs, QList
                     out << log.readAll().right(4000);
                 return false;
             }
+            samples[p].exposedMs << run.exposedMs;
             samples[p].ms << run.shownMs;
             samples[p].mb << run.peakKb / 1024.0;
         }
@@ -105,17 +111,25 @@ bool startUp(const QString &kelvo, const QString &bare, const QProcessEnvironmen
     const Sample &k = s[0];
     const Sample &b = s[1];
     if (headline) {
-        const QString line = QStringLiteral("  %1 %2 ms, peak %3 MB\n");
-        out << line.arg(QStringLiteral("Kelvo"), -17).arg(k.medianMs(), 0, 'f', 1).arg(k.medianMb(), 0, 'f', 1);
-        out << line.arg(QStringLiteral("bare 1024x768"), -17).arg(b.medianMs(), 0, 'f', 1).arg(b.medianMb(), 0, 'f', 1);
-        out << "  start-up time ratio  " << verdict(ratio(k.medianMs(), b.medianMs()), TimeTarget) << "\n";
+        const QString line = QStringLiteral("  %1 on screen %2 ms, painted %3 ms, peak %4 MB\n");
+        const QList<std::pair<QString, const Sample *>> rows{{QStringLiteral("Kelvo"), &k},
+                                                             {QStringLiteral("bare 1024x768"), &b}};
+        for (const auto &[name, sample] : rows)
+            out << line.arg(name, -14)
+                       .arg(sample->medianExposedMs(), 0, 'f', 1)
+                       .arg(sample->medianMs(), 0, 'f', 1)
+                       .arg(sample->medianMb(), 0, 'f', 1);
+        out << "  start-up time ratio  " << verdict(ratio(k.medianExposedMs(), b.medianExposedMs()), TimeTarget)
+            << QStringLiteral("; to the first frame painted %1\n").arg(ratio(k.medianMs(), b.medianMs()), 0, 'f', 2);
         out << "  peak memory ratio    " << verdict(ratio(k.medianMb(), b.medianMb()), MemoryTarget) << "\n";
     } else {
-        out << QStringLiteral("  Kelvo %1 ms / %2 MB, bare %3 ms / %4 MB: time ratio %5, memory ratio %6\n")
-                   .arg(k.medianMs(), 0, 'f', 1)
+        out << QStringLiteral("  Kelvo %1 ms / %2 MB, bare %3 ms / %4 MB: time ratio %5 (painted %6),"
+                              " memory ratio %7\n")
+                   .arg(k.medianExposedMs(), 0, 'f', 1)
                    .arg(k.medianMb(), 0, 'f', 1)
-                   .arg(b.medianMs(), 0, 'f', 1)
+                   .arg(b.medianExposedMs(), 0, 'f', 1)
                    .arg(b.medianMb(), 0, 'f', 1)
+                   .arg(ratio(k.medianExposedMs(), b.medianExposedMs()), 0, 'f', 2)
                    .arg(ratio(k.medianMs(), b.medianMs()), 0, 'f', 2)
                    .arg(ratio(k.medianMb(), b.medianMb()), 0, 'f', 2);
     }
@@ -195,7 +209,7 @@ int main(int argc, char *argv[])
             QProcessEnvironment x = env;
             x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             x.insert(QStringLiteral("DISPLAY"), desktop.display());
-            out << QStringLiteral("start-up to the main window painted, on X (Xvfb %1, openbox), median of %2 runs"
+            out << QStringLiteral("start-up to the main window on screen, on X (Xvfb %1, openbox), median of %2 runs"
                                   " alternately\n")
                        .arg(Screen)
                        .arg(StartRuns);

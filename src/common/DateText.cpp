@@ -54,20 +54,53 @@ QDate DateText::fromText(const QString &text)
     return QDate(year, month, day);
 }
 
-QString DateText::longTimeText(const QTime &time)
+namespace {
+
+// The format's own letters are ASCII; any other character separates words.
+bool isWordCharacter(QChar c)
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    // A clock time has no zone; drop "t" with the blanks around it.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+}
+
+// Each whole word of "t"s with the blanks around it becomes one blank.
+QString dropZoneWords(const QString &chunk)
+{
+    QString out;
+    const qsizetype n = chunk.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n;) {
+        qsizetype end = i;
+        while (end < n && chunk.at(end) == QLatin1Char('t'))
+            ++end;
+        const bool word = end > i && (i == 0 || !isWordCharacter(chunk.at(i - 1)))
+                          && (end == n || !isWordCharacter(chunk.at(end)));
+        if (!word) {
+            i = qMax(end, i + 1);
+            continue;
+        }
+        qsizetype from = i;
+        while (from > kept && chunk.at(from - 1).isSpace())
+            --from;
+        while (end < n && chunk.at(end).isSpace())
+            ++end;
+        out += QStringView(chunk).mid(kept, from - kept);
+        out += QLatin1Char(' ');
+        kept = i = end;
+    }
+    out += QStringView(chunk).mid(kept);
+    return out;
+}
+
+} // namespace
+
+QString DateText::withoutZone(const QString &format)
+{
     QString stripped;
     bool quoted = false;
     QString chunk;
     for (QChar c : format) {
         if (c == QLatin1Char('\'')) {
-            if (!quoted)
-                stripped += chunk.replace(zone, QStringLiteral(" "));
-            else
-                stripped += chunk;
+            stripped += quoted ? chunk : dropZoneWords(chunk);
             chunk.clear();
             stripped += c;
             quoted = !quoted;
@@ -75,6 +108,11 @@ QString DateText::longTimeText(const QTime &time)
             chunk += c;
         }
     }
-    stripped += quoted ? chunk : chunk.replace(zone, QStringLiteral(" "));
-    return QLocale::system().toString(time, stripped.trimmed());
+    stripped += quoted ? chunk : dropZoneWords(chunk);
+    return stripped.trimmed();
+}
+
+QString DateText::longTimeText(const QTime &time)
+{
+    return QLocale::system().toString(time, withoutZone(QLocale::system().timeFormat(QLocale::LongFormat)));
 }

@@ -11,4 +11,7 @@ public:
     static QString toText(const QDate &date);
     static QDate fromText(const QString &text); // invalid when unreadable
     static QString longTimeText(const QTime &time);
+    // A time format without its zone ("t" words outside quoted literals, with
+    // the blanks around them), trimmed: a clock time has no zone.
+    static QString withoutZone(const QString &format);
 };

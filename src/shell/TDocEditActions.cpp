@@ -94,7 +94,10 @@ void TDocEditActions::UpdateActions()
         selection = m_memo->textCursor().hasSelection();
         writable = !m_memo->isReadOnly();
     }
-    const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+    // The clipboard is asked only for a field that takes text: on X the
+    // question goes to the clipboard's owner, and its first answer loads
+    // every image format Qt knows.
+    const QMimeData *clip = writable ? QGuiApplication::clipboard()->mimeData() : nullptr;
     const bool pasteable = clip && clip->hasText() && !clip->text().isEmpty();
     m_main.SetCommandEnabled(m_main.EditUndo1, undo);
     m_main.SetCommandEnabled(m_main.EditCut1, selection && writable);

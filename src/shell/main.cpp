@@ -12,11 +12,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWindow>
 #include <QScreen>
 #include <cstdio>
 #include <memory>
@@ -60,6 +62,28 @@ void useSongFace()
     QApplication::setFont(font);
 }
 
+// For benchmarks: prints "exposed" when the window system first shows the
+// window on screen (mapped and exposed), before its first frame is painted.
+class ExposedLine : public QObject {
+public:
+    explicit ExposedLine(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
+            && m_window->windowHandle()->isExposed()) {
+            std::fputs("exposed\n", stdout);
+            std::fflush(stdout);
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 int runMainWindow(QApplication &app, FontWarmUp &fonts)
 {
     TStartup startup = TStartup::FromApplication();
@@ -77,9 +101,11 @@ int runMainWindow(QApplication &app, FontWarmUp &fonts)
         window = std::make_unique<TFrmMain>(startup);
     }
     Platform::instance().publishWindow(window.get(), WindowClass, Title);
+    std::unique_ptr<ExposedLine> exposed;
     if (exitWhenShown) {
-        // The line tells a benchmark the moment the window stands, apart from
-        // the time the shutdown takes.
+        // The lines tell a benchmark the moments the window is on screen and
+        // stands painted, apart from the time the shutdown takes.
+        exposed = std::make_unique<ExposedLine>(window.get());
         QObject::connect(window.get(), &TFrmMain::Painted, window.get(), [] {
             std::fputs("shown\n", stdout);
             std::fflush(stdout);

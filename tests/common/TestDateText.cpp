@@ -13,6 +13,8 @@ private slots:
     void formats();
     void fromText_data();
     void fromText();
+    void withoutZone_data();
+    void withoutZone();
 };
 
 void TestDateText::formats()
@@ -49,6 +51,30 @@ void TestDateText::fromText()
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QCOMPARE(DateText::fromText(text), date);
+}
+
+void TestDateText::withoutZone_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("stripped");
+    QTest::newRow("zone last") << "h:mm:ss AP t" << "h:mm:ss AP";
+    QTest::newRow("zone first") << "t HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("long zone name") << "HH:mm:ss tttt" << "HH:mm:ss";
+    QTest::newRow("zone between, blanks become one") << "HH:mm  t  ss" << "HH:mm ss";
+    QTest::newRow("quoted t kept") << "HH 't' mm t" << "HH 't' mm";
+    QTest::newRow("quoted word kept") << "h:mm:ss AP 'at' t" << "h:mm:ss AP 'at'";
+    QTest::newRow("t inside a word kept") << "ttHH:mm at" << "ttHH:mm at";
+    QTest::newRow("beside other scripts") << "H時mm分ss秒 t" << "H時mm分ss秒";
+    QTest::newRow("in brackets") << "Bh:mm:ss [t]" << "Bh:mm:ss [ ]";
+    QTest::newRow("no zone") << "HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("only a zone") << "t" << "";
+}
+
+void TestDateText::withoutZone()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, stripped);
+    QCOMPARE(DateText::withoutZone(format), stripped);
 }
 
 static TestRegistry::Add<TestDateText> registration;
