@@ -1,4 +1,4 @@
-// kelvo_screenshots --forms <forms-out> --install <install> --program <Kelvo> --out <folder>
+// kelvo_screenshots --forms <forms-out> --install <install> --program <Kelvo> --printer <KelvoPrt> --out <folder>
 //
 // Makes the pictures of the user manual from the real windows of this build:
 // lays out a throw-away installation from the generated form kinds and the
@@ -18,10 +18,13 @@
 #include "TFrameSelPic.h"
 #include "TFrmAbout.h"
 #include "TFrmChild.h"
+#include "TFrmExport.h"
+#include "TFrmMail.h"
 #include "TFrmMain.h"
 #include "TFrmOptions.h"
 #include "TFrmSplash.h"
 #include "TFrmViewLog.h"
+#include "TFrmWeb.h"
 #include "TFrmOutputSetup.h"
 #include "TRvSystem.h"
 #include "TSysLog.h"
@@ -34,12 +37,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -49,6 +55,7 @@ struct Options {
     QString forms;
     QString install;
     QString program;
+    QString printer;
     QString out;
 };
 
@@ -92,6 +99,17 @@ public:
         ++m_written;
         return true;
     }
+    // A picture made elsewhere, taken as it is.
+    void copy(const QString &file, const QString &name)
+    {
+        const QString path = m_out + QLatin1Char('/') + name + QStringLiteral(".png");
+        QFile::remove(path);
+        if (QFile::copy(file, path))
+            ++m_written;
+        else
+            fail();
+    }
+    void fail() { m_failed = true; }
     bool failed() const { return m_failed || m_written == 0; }
 
 private:
@@ -113,6 +131,15 @@ QString layOutInstallation(const QTemporaryDir &dir, const Options &options)
     QFile::copy(options.install + QStringLiteral("/config/config.ini"), root + QStringLiteral("config/config.ini"));
     QFile::setPermissions(root + QStringLiteral("config/config.ini"), QFile::ReadOwner | QFile::WriteOwner);
     QFile(root + QStringLiteral("bin/Kelvo")).open(QIODevice::WriteOnly);
+
+    // An address book with a made-up authority.
+    QFile::copy(options.install + QStringLiteral("/bin/send.ini"), root + QStringLiteral("bin/send.ini"));
+    QFile::setPermissions(root + QStringLiteral("bin/send.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    IniFile book(root + QStringLiteral("bin/send.ini"));
+    book.writeString(QStringLiteral("web"), QStringLiteral("count"), QStringLiteral("1"));
+    book.writeString(QStringLiteral("web"), QStringLiteral("host1"), QStringLiteral("http://review.example.cn/"));
+    book.writeString(QStringLiteral("email"), QStringLiteral("count"), QStringLiteral("1"));
+    book.writeString(QStringLiteral("email"), QStringLiteral("email1"), QStringLiteral("review@example.cn"));
 
     IniFile config(root + QStringLiteral("config/config.ini"));
     const QList<std::pair<QString, QString>> details = {
@@ -140,22 +167,62 @@ void waitForTree(TFrmMain &main)
 }
 
 // The sample's picture is named by where the build stages it; the copy here
-// takes the picture beside it.
-void showSamplePicture(TFrmChild *child, const QString &picture)
+// takes the picture beside it, and is saved so, as a user would.
+void showSamplePicture(TFrmMain &main, TFrmChild *child, const QString &picture)
 {
     if (!child)
         return;
     for (TFrameSelPic *frame : child->Panel->findChildren<TFrameSelPic *>())
         frame->setPicturePath(picture);
     settle(200);
-    if (TDocument *document = child->Document())
-        document->SetModified(false);
+    main.FileSaveExecute();
+    settle(50);
 }
 
 void scrollTo(TFrmChild *child, int y)
 {
     child->ScrollBox1->verticalScrollBar()->setValue(y);
     settle();
+}
+
+// The printed form as the print program renders it (its PDF output), the
+// advertisement's page with its continuation reference and the sheet itself.
+void printPictures(Shooter &shoot, const QString &root, const Options &options)
+{
+    const QString bin = root + QStringLiteral("bin/");
+    IniFile handOff(bin + QStringLiteral("KelvoPrt.ini"));
+    handOff.writeString(QStringLiteral("prtfile"), QStringLiteral("path"), root + QStringLiteral("data/sample-drug.dda"));
+    const QString pdf = root + QStringLiteral("print.pdf");
+    QProcess print;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVO_PRINT_PDF"), pdf);
+    print.setProcessEnvironment(environment);
+    print.setWorkingDirectory(bin);
+    print.start(options.printer, {});
+    if (!print.waitForFinished(120000) || print.exitCode() != 0 || !QFileInfo::exists(pdf)) {
+        std::fprintf(stderr, "kelvo_screenshots: the print program made no PDF\n");
+        shoot.fail();
+        return;
+    }
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                                              root + QStringLiteral("page")});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0) {
+        std::fprintf(stderr, "kelvo_screenshots: pdftoppm (poppler-utils) could not render the PDF\n");
+        shoot.fail();
+        return;
+    }
+    QStringList pages = QDir(root).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    std::sort(pages.begin(), pages.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    if (pages.size() < 4) {
+        std::fprintf(stderr, "kelvo_screenshots: the printed sample has no continuation sheet\n");
+        shoot.fail();
+        return;
+    }
+    shoot.copy(root + pages.at(1), QStringLiteral("print-page2"));
+    shoot.copy(root + pages.last(), QStringLiteral("print-sheet"));
 }
 
 int run(const Options &options)
@@ -170,6 +237,9 @@ int run(const Options &options)
     // Modal windows are pictured when they are shown, then closed.
     std::function<void(QDialog *)> onModal;
     Dialogs::setResponder([&onModal](const Dialogs::Request &request, QDialog *modal) {
+        // KELVO_SCREENSHOTS_TRACE=1 lists what the windows asked, for a picture that looks wrong.
+        if (qEnvironmentVariableIsSet("KELVO_SCREENSHOTS_TRACE"))
+            std::fprintf(stderr, "dialog: %s %s\n", qPrintable(request.dialogName), qPrintable(request.text));
         Dialogs::Reply reply;
         reply.answer = Dialogs::Answer::Ok;
         if (request.kind == Dialogs::Kind::Modal && modal && onModal) {
@@ -199,7 +269,7 @@ int run(const Options &options)
 
     main.OpenDataFile(root + QStringLiteral("data/sample-drug.dda"));
     TFrmChild *drug = main.Docs().ActiveWindow();
-    showSamplePicture(drug, root + QStringLiteral("data/sample-drug-ad.jpg"));
+    showSamplePicture(main, drug, root + QStringLiteral("data/sample-drug-ad.jpg"));
     shoot.save(&main, QStringLiteral("sample-drug"));
     if (drug) {
         if (auto *frame = drug->Panel->findChild<TFrameSelPic *>()) {
@@ -210,11 +280,22 @@ int run(const Options &options)
         shoot.save(&main, QStringLiteral("sample-drug-page2"));
         scrollTo(drug, 1806);
         shoot.save(&main, QStringLiteral("sample-drug-page3"));
+        // An advertisement text too long for its box, for the pictures of
+        // the printed continuation sheet.
+        if (auto *content = drug->Panel->findChild<QPlainTextEdit *>()) {
+            QStringList paragraphs;
+            for (int n = 1; n <= 40; ++n)
+                paragraphs << QStringLiteral("第%1段：演示牌示例维生素C片的广告内容（虚构示例文字），"
+                                             "用于说明文字较长时打印在附页上的效果。").arg(n);
+            content->setPlainText(paragraphs.join(QLatin1Char('\n')));
+            main.FileSaveExecute();
+            settle(50);
+        }
     }
     main.Docs().CloseAllDocuments();
 
     main.OpenDataFile(root + QStringLiteral("data/sample-device.dma"));
-    showSamplePicture(main.Docs().ActiveWindow(), root + QStringLiteral("data/sample-device-ad.jpg"));
+    showSamplePicture(main, main.Docs().ActiveWindow(), root + QStringLiteral("data/sample-device-ad.jpg"));
     shoot.save(&main, QStringLiteral("sample-device"));
 
     onModal = [&shoot](QDialog *modal) {
@@ -229,6 +310,32 @@ int run(const Options &options)
         options->reject();
     };
     main.Options->trigger();
+
+    // The three ways of handing in, for the device sample just saved.
+    {
+        const QString data = root + QStringLiteral("data/sample-device.dma");
+        const QString copy = data + QStringLiteral(".xml");
+        const QString picture = root + QStringLiteral("data/sample-device-ad.jpg");
+        const QString bin = root + QStringLiteral("bin/");
+        TFrmWeb web(bin, data, &main);
+        web.SetSubmitFile(copy);
+        web.SetPictureFile(picture);
+        web.FormShow();
+        web.show();
+        shoot.save(&web, QStringLiteral("submit-web"));
+        TFrmMail mail(bin, &main);
+        mail.SetSubmitFile(copy);
+        mail.SetPictureFile(picture);
+        mail.FormShow();
+        mail.show();
+        shoot.save(&mail, QStringLiteral("submit-mail"));
+        TFrmExport exporter(&main);
+        exporter.SetSubmitFile(copy);
+        exporter.SetPictureFile(picture);
+        exporter.FormShow();
+        exporter.show();
+        shoot.save(&exporter, QStringLiteral("submit-export"));
+    }
 
     onModal = [&shoot](QDialog *modal) {
         if (modal->objectName() == QLatin1String("TFrmViewLog"))
@@ -254,6 +361,7 @@ int run(const Options &options)
         splash.show();
         shoot.save(&splash, QStringLiteral("splash"));
     }
+    printPictures(shoot, root, options);
     for (TDocument *document : main.Docs().Documents())
         document->SetModified(false);
     main.close();
@@ -285,12 +393,16 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("forms"), QStringLiteral("generated form kinds"), QStringLiteral("folder")});
     parser.addOption({QStringLiteral("install"), QStringLiteral("installation data"), QStringLiteral("folder")});
     parser.addOption({QStringLiteral("program"), QStringLiteral("the built Kelvo"), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("printer"), QStringLiteral("the built KelvoPrt"), QStringLiteral("file")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("where the pictures go"), QStringLiteral("folder")});
     parser.process(app);
     const Options options{parser.value(QStringLiteral("forms")), parser.value(QStringLiteral("install")),
-                          parser.value(QStringLiteral("program")), parser.value(QStringLiteral("out"))};
-    if (options.forms.isEmpty() || options.install.isEmpty() || options.program.isEmpty() || options.out.isEmpty()) {
-        std::fputs("usage: kelvo_screenshots --forms <dir> --install <dir> --program <Kelvo> --out <dir>\n", stderr);
+                          parser.value(QStringLiteral("program")), parser.value(QStringLiteral("printer")),
+                          parser.value(QStringLiteral("out"))};
+    if (options.forms.isEmpty() || options.install.isEmpty() || options.program.isEmpty()
+        || options.printer.isEmpty() || options.out.isEmpty()) {
+        std::fputs("usage: kelvo_screenshots --forms <dir> --install <dir> --program <Kelvo> --printer <KelvoPrt>"
+                   " --out <dir>\n", stderr);
         return 2;
     }
     return run(options);
