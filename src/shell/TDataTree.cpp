@@ -5,6 +5,7 @@
 #include "ErrorGuard.h"
 #include "TDocManager.h"
 #include "TFrmMain.h"
+#include "TSubmitCommands.h"
 #include "TSysLog.h"
 #include "TTreeRootProxy.h"
 
@@ -74,9 +75,9 @@ void TDataTree::CreateMenu()
     connect(ItemOpen, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::OpenFromTree); });
     connect(ItemDelete, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::DeleteFromTree); });
     connect(ItemPrint, &QAction::triggered, this, [this] { RunTreeCommand(&TDataTree::PrintFromTree); });
-    connect(ItemWeb, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendWebExecute); });
-    connect(ItemMail, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendEMailExecute); });
-    connect(ItemExport, &QAction::triggered, this, [this] { RunMainCommand(&TFrmMain::SendExportExecute); });
+    connect(ItemWeb, &QAction::triggered, this, [this] { RunSubmitCommand(&TSubmitCommands::Web1Click); });
+    connect(ItemMail, &QAction::triggered, this, [this] { RunSubmitCommand(&TSubmitCommands::EMail1Click); });
+    connect(ItemExport, &QAction::triggered, this, [this] { RunSubmitCommand(&TSubmitCommands::N19Click); });
 }
 
 QList<QAction *> TDataTree::Items() const
@@ -92,12 +93,10 @@ void TDataTree::RunTreeCommand(void (TDataTree::*command)())
     });
 }
 
-void TDataTree::RunMainCommand(void (TFrmMain::*command)())
+// The submission commands set and clear TreeMode themselves.
+void TDataTree::RunSubmitCommand(void (TSubmitCommands::*command)(const QString &))
 {
-    ErrorGuard::run([this, command] {
-        const TreeModeScope scope(m_main.TreeMode);
-        (m_main.*command)();
-    });
+    ErrorGuard::run([this, command] { (m_main.SubmitCommands().*command)(SelectedPath()); });
 }
 
 QString TDataTree::SelectedPath() const
@@ -124,13 +123,6 @@ bool TDataTree::PrepareTreeMenu(const QModelIndex &index)
     }
     if (DataFileKind::IsExported(path)) {
         for (QAction *item : {ItemWeb, ItemMail, ItemExport, ItemPrint})
-            item->setEnabled(false);
-    }
-    // Submission from the tree works once its commands exist.
-    const QList<std::pair<QAction *, QAction *>> submissions = {
-        {ItemWeb, m_main.SendWeb}, {ItemMail, m_main.SendEMail}, {ItemExport, m_main.SendExport}};
-    for (const auto &[item, command] : submissions) {
-        if (!m_main.IsWired(command))
             item->setEnabled(false);
     }
     return visible;

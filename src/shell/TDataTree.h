@@ -9,6 +9,7 @@ class QModelIndex;
 class QPoint;
 class TDocManager;
 class TFrmMain;
+class TSubmitCommands;
 class TTreeRootProxy;
 
 // The commands of the data-file tree: opening and deleting the selected file,
@@ -49,7 +50,7 @@ private:
     void WatchModel();
     // Runs a pop-up command with TreeMode set for exactly its duration.
     void RunTreeCommand(void (TDataTree::*command)());
-    void RunMainCommand(void (TFrmMain::*command)());
+    void RunSubmitCommand(void (TSubmitCommands::*command)(const QString &));
     QList<QAction *> Items() const;
 
     TFrmMain &m_main;

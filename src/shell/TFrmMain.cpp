@@ -18,6 +18,7 @@
 #include "THelpMenu.h"
 #include "TRavePaths.h"
 #include "TStatusHint.h"
+#include "TSubmitCommands.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
@@ -100,6 +101,7 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     m_docs = std::make_unique<TDocManager>(*this, MdiArea, TC, MenuRecent);
     m_edit = std::make_unique<TDocEditActions>(*this);
     m_tree = std::make_unique<TDataTree>(*this, *m_docs);
+    m_submit = std::make_unique<TSubmitCommands>(*this, *m_docs);
     ConnectDocuments();
     // Nothing above measures text: the font database may be filling on
     // another thread until here.
@@ -567,7 +569,6 @@ void TFrmMain::MarkUnwired()
     // These commands stand in the menus and on the toolbar but their work is
     // not built yet.
     const QList<QAction *> unwired = {
-        SendWeb, SendEMail, SendExport,
         EditUndo1, EditCut1, EditCopy1, EditPaste1, EditDelete1,
         Update,
     };
@@ -775,14 +776,17 @@ void TFrmMain::FileExit1Execute()
 
 void TFrmMain::SendWebExecute()
 {
+    m_submit->SendWebExecute();
 }
 
 void TFrmMain::SendEMailExecute()
 {
+    m_submit->SendEMailExecute();
 }
 
 void TFrmMain::SendExportExecute()
 {
+    m_submit->SendExportExecute();
 }
 
 void TFrmMain::EditUndo1Execute()

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class TDataTree;
+class TSubmitCommands;
 class TDocEditActions;
 class TDocManager;
 class TFileTreeModel;
@@ -51,6 +52,7 @@ public:
     // The documents, tab strip, recent files and printing.
     TDocManager &Docs() const { return *m_docs; }
     TDataTree &DataTree() const { return *m_tree; }
+    TSubmitCommands &SubmitCommands() const { return *m_submit; }
     TDocEditActions &EditActions() const { return *m_edit; }
     // The Help menu's documents.
     THelpMenu &Help() const { return *m_help; }
@@ -274,6 +276,7 @@ private:
     bool m_captionPending = false;
     std::unique_ptr<TDocEditActions> m_edit;
     std::unique_ptr<TDataTree> m_tree;
+    std::unique_ptr<TSubmitCommands> m_submit;
     // Last: the documents' windows go before everything they use.
     std::unique_ptr<TDocManager> m_docs;
     THelpMenu *m_help = nullptr;

@@ -918,7 +918,7 @@ void TestShell::toolBarOrder()
 void TestShell::laterCommandsStayDisabled_data()
 {
     QTest::addColumn<QString>("actionName");
-    for (const char *name : {"SendWeb", "SendEMail", "SendExport", "Update"})
+    for (const char *name : {"Update"})
         QTest::newRow(name) << name;
 }
 
@@ -969,7 +969,8 @@ void TestShell::documentActionsStartDisabled()
     main.EnableDocumentActions(true);
     QVERIFY(main.FileSave1->isEnabled());
     QVERIFY(main.FilePrint->isEnabled());
-    QVERIFY(!main.SendWeb->isEnabled());
+    for (QAction *action : main.SubmitGroup())
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     main.EnableSaveGroup(false);
     QVERIFY(!main.FileSave1->isEnabled());
     QVERIFY(main.FilePrint->isEnabled());

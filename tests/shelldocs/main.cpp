@@ -10,6 +10,7 @@ int runApplicantFillTests(int argc, char **argv);
 int runFileTreeModelTests(int argc, char **argv);
 int runDataTreeTests(int argc, char **argv);
 int runDocumentTests(int argc, char **argv);
+int runSubmitCommandsTests(int argc, char **argv);
 
 // One executable for the document commands; each group is its own test class.
 int main(int argc, char **argv)
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velmarin"));
     int failures = 0;
     for (auto run : {runDocumentTests, runRecentFilesTests, runPrintHandOffTests, runFrmChildTests, runApplicantFillTests,
-                     runDocumentsTests, runFileTreeModelTests, runDataTreeTests})
+                     runDocumentsTests, runFileTreeModelTests, runDataTreeTests, runSubmitCommandsTests})
         failures += run(argc, argv);
     return failures;
 }

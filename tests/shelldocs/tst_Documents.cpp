@@ -638,9 +638,9 @@ void TestDocuments::treeMenu_data()
     QTest::addColumn<QList<bool>>("enabled");   // open, delete, web, mail, export, print
     QTest::newRow("folder") << "sub" << false << QList<bool>();
     QTest::newRow("text file") << "note.txt" << false << QList<bool>();
-    QTest::newRow("data file") << "a.dda" << true << QList<bool>({true, true, false, false, false, true});
+    QTest::newRow("data file") << "a.dda" << true << QList<bool>({true, true, true, true, true, true});
     QTest::newRow("exported") << "a.dda.xml" << true << QList<bool>({true, true, false, false, false, false});
-    QTest::newRow("upper case") << "B.DMA" << true << QList<bool>({true, true, false, false, false, true});
+    QTest::newRow("upper case") << "B.DMA" << true << QList<bool>({true, true, true, true, true, true});
 }
 
 void TestDocuments::treeMenu()

@@ -1,0 +1,208 @@
+#include "DocsTestSupport.h"
+#include "TDataTree.h"
+#include "TDocManager.h"
+#include "TDocument.h"
+#include "TFileTreeModel.h"
+#include "TFrmExport.h"
+#include "TFrmMain.h"
+#include "TSubmitCommands.h"
+#include "TSysLog.h"
+#include "TTreeRootProxy.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The three submission commands on a real main window: which data file they
+// take, and what they leave behind.
+class TestSubmitCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void commandsOnTheActiveDocument_data();
+    void commandsOnTheActiveDocument();
+    void unsavedDocumentIsRefused();
+    void exportFromTheMenu();
+    void treeItemTakesTheFileAsSaved();
+    void treeItemOfNoKindDoesNothing();
+
+private:
+    void startMain();
+    QModelIndex treeIndex(const QString &path) const;
+    QStringList logLines(const QString &operation) const;
+
+    std::unique_ptr<TestInstallation> m_install;
+    std::unique_ptr<DialogScript> m_dialogs;
+    std::unique_ptr<TFrmMain> m_main;
+    QString m_dataFile;
+    QByteArray m_dataBytes;
+};
+
+void TestSubmitCommands::init()
+{
+    m_install = std::make_unique<TestInstallation>();
+    m_dialogs = std::make_unique<DialogScript>();
+    const QString picture = m_install->data() + QStringLiteral("ad.jpg");
+    writeFile(picture, "PICTURE");
+    m_dataFile = m_install->writeDataFile(QStringLiteral("a1.dda"), QStringLiteral("广告"), picture);
+    m_dataBytes = readFile(m_dataFile);
+}
+
+void TestSubmitCommands::cleanup()
+{
+    if (m_main) {
+        for (TDocument *document : m_main->Docs().Documents())
+            document->SetModified(false);
+        m_main.reset();
+    }
+    // No submission changes the data file or leaves its copy behind.
+    QCOMPARE(readFile(m_dataFile), m_dataBytes);
+    QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
+    m_dialogs.reset();
+    m_install.reset();
+}
+
+void TestSubmitCommands::startMain()
+{
+    TStartup startup;
+    startup.executablePath = m_install->executable();
+    startup.animateClose = false;
+    m_main = std::make_unique<TFrmMain>(startup);
+    m_main->resize(1200, 800);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_dialogs->clear();
+}
+
+QModelIndex TestSubmitCommands::treeIndex(const QString &path) const
+{
+    return m_main->TreeProxy()->mapFromSource(m_main->TreeModel()->index(path));
+}
+
+QStringList TestSubmitCommands::logLines(const QString &operation) const
+{
+    QStringList lines;
+    for (const QString &line : m_main->SysLog().PendingLines()) {
+        if (line.contains(operation) && line.contains(m_dataFile + QStringLiteral(".xml")))
+            lines << line;
+    }
+    return lines;
+}
+
+void TestSubmitCommands::commandsOnTheActiveDocument_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("web") << "SendWeb" << "TFrmWeb" << QStringLiteral("Web提交");
+    QTest::newRow("mail") << "SendEMail" << "TFrmMail" << QStringLiteral("EMail提交");
+    QTest::newRow("export") << "SendExport" << "TFrmExport" << QStringLiteral("导出");
+}
+
+void TestSubmitCommands::commandsOnTheActiveDocument()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(QString, operation);
+    startMain();
+    QAction *command = m_main->findChild<QAction *>(action);
+    QVERIFY(!command->isEnabled());
+    QVERIFY(m_main->OpenDataFile(m_dataFile));
+    QVERIFY(command->isEnabled());
+    bool copyWhileShown = false;
+    m_dialogs->handleModal([&](QDialog *) {
+        copyWhileShown = QFile::exists(m_dataFile + QStringLiteral(".xml"));
+        return 0;
+    });
+    command->trigger();
+    QVERIFY(copyWhileShown);
+    QStringList shown;
+    for (const Dialogs::Request &request : m_dialogs->requests()) {
+        if (request.kind == Dialogs::Kind::Modal)
+            shown << request.dialogName;
+    }
+    QCOMPARE(shown, QStringList{dialog});
+    QCOMPARE(logLines(operation).size(), 1);
+    QVERIFY(!m_main->TreeMode);
+}
+
+void TestSubmitCommands::unsavedDocumentIsRefused()
+{
+    startMain();
+    QVERIFY(m_main->OpenDataFile(m_dataFile));
+    m_main->Docs().ActiveDocument()->SetModified(true);
+    for (QAction *command : m_main->SubmitGroup()) {
+        m_dialogs->clear();
+        command->trigger();
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请先保存数据文件！")});
+    }
+    QVERIFY(m_main->SysLog().PendingLines().filter(QStringLiteral(".xml")).isEmpty());
+}
+
+void TestSubmitCommands::exportFromTheMenu()
+{
+    const QString out = m_install->root() + QStringLiteral("out");
+    QDir().mkpath(out);
+    startMain();
+    QVERIFY(m_main->OpenDataFile(m_dataFile));
+    m_dialogs->handleModal([&](QDialog *modal) {
+        auto *dialog = qobject_cast<TFrmExport *>(modal);
+        dialog->LEExportPath->setText(out);
+        dialog->BitBtn1->click();
+        return dialog->result();
+    });
+    m_main->SendExport->trigger();
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("文件导出成功！"));
+    QVERIFY(QFile::exists(out + QStringLiteral("/a1.dda.xml")));
+    QCOMPARE(readFile(out + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
+}
+
+// From the tree the file is taken as saved on disk, even while its window
+// holds changes, and TreeMode lasts exactly as long as the command.
+void TestSubmitCommands::treeItemTakesTheFileAsSaved()
+{
+    startMain();
+    QVERIFY(m_main->OpenDataFile(m_dataFile));
+    m_main->Docs().ActiveDocument()->SetModified(true);
+    TDataTree &tree = m_main->DataTree();
+    QTRY_VERIFY(treeIndex(m_dataFile).isValid());
+    QVERIFY(tree.PrepareTreeMenu(treeIndex(m_dataFile)));
+    QVERIFY(tree.ItemExport->isEnabled());
+    QString source;
+    bool treeModeWhileShown = false;
+    m_dialogs->handleModal([&](QDialog *modal) {
+        treeModeWhileShown = m_main->TreeMode;
+        source = qobject_cast<TFrmExport *>(modal)->LESrcXMLFileName->text();
+        return 0;
+    });
+    tree.ItemExport->trigger();
+    QCOMPARE(source, m_dataFile + QStringLiteral(".xml"));
+    QVERIFY(treeModeWhileShown);
+    QVERIFY(!m_main->TreeMode);
+    QVERIFY(!m_dialogs->texts().contains(QStringLiteral("请先保存数据文件！")));
+    QCOMPARE(logLines(QStringLiteral("导出")).size(), 1);
+}
+
+void TestSubmitCommands::treeItemOfNoKindDoesNothing()
+{
+    const QString note = m_install->data() + QStringLiteral("note.txt");
+    writeFile(note, "x");
+    startMain();
+    TSubmitCommands &commands = m_main->SubmitCommands();
+    commands.Web1Click(note);
+    commands.EMail1Click(note);
+    commands.N19Click(note);
+    commands.N19Click(m_install->data() + QStringLiteral("missing.dda"));
+    QVERIFY(m_dialogs->requests().isEmpty());
+    QVERIFY(!m_main->TreeMode);
+}
+
+int runSubmitCommandsTests(int argc, char **argv)
+{
+    TestSubmitCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SubmitCommands.moc"
