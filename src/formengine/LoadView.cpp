@@ -3,6 +3,8 @@
 #include "CertificateTitles.h"
 #include "KelvoError.h"
 #include "TCreateView.h"
+#include "TFieldMap.h"
+#include "TViewBounds.h"
 #include "TViewStruct.h"
 #include "XmlDocument.h"
 
@@ -85,18 +87,30 @@ QStringList itemList(const XmlElement &element, const QString &listName)
     return items;
 }
 
+void addControl(const XmlElement &element, TCreateView &builder)
+{
+    TViewBounds::CheckCount(builder.Count() + 1);
+    TViewStruct record;
+    ReadViewStruct(element, record);
+    builder.AddView(record);
+}
+
 void readControls(const XmlElement &view, TCreateView &builder)
 {
     for (const XmlElement &element : view.children()) {
-        TViewStruct record;
-        ReadViewStruct(element, record);
-        builder.AddView(record);
-        for (const XmlElement &child : element.children()) {
-            TViewStruct field;
-            ReadViewStruct(child, field);
-            builder.AddView(field);
-        }
+        addControl(element, builder);
+        for (const XmlElement &child : element.children())
+            addControl(child, builder);
     }
+}
+
+QList<int> tagsOf(const QList<TViewStruct> &records)
+{
+    QList<int> tags;
+    tags.reserve(records.size());
+    for (const TViewStruct &record : records)
+        tags.append(record.Tag);
+    return tags;
 }
 
 } // namespace
@@ -111,6 +125,7 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     record.Top = integerAttribute(element, QStringLiteral("top"));
     record.Width = integerAttribute(element, QStringLiteral("width"));
     record.Height = integerAttribute(element, QStringLiteral("height"));
+    TViewBounds::Check(record, describe(element));
 
     const QString defaultValue = element.attribute(QStringLiteral("defaultvalue"));
     if (record.Name.toUpper().contains(QLatin1String("CB_OWNER_UR")) && !isBlank(defaultValue))
@@ -149,6 +164,8 @@ void LoadView(const QString &templatePath, QWidget *panel, TViewHost *host)
         const XmlElement view = document.root().firstChild(QStringLiteral("view"));
         if (!view.isNull())
             readControls(view, builder);
+        // A map whose fields nest would save files that never open again.
+        TFieldMap(builder.Folder() + QStringLiteral("dataprint.ini")).checkNesting(tagsOf(builder.Views()));
         builder.Build();
     } catch (...) {
         PredefinedTitles = predefinedBefore;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSection = QStringLiteral("data");
@@ -79,4 +81,33 @@ void TFieldMap::checkElementNames(int tag)
     if (!e.error.isEmpty())
         throw KelvoError(QStringLiteral("%1, [%2] %3=%4: %5")
                              .arg(m_path, kSection, QString::number(tag), e.path, e.error));
+}
+
+void TFieldMap::checkNesting(const QList<int> &tags)
+{
+    // Sorted by their steps below the root, a path that another extends is
+    // followed by one that extends it.
+    const QChar separator(0x1f);
+    QList<std::pair<QString, int>> walks;
+    for (int tag : tags) {
+        const QStringList &s = steps(tag);
+        if (!s.isEmpty())
+            walks.append({s.mid(1).join(separator), tag});
+    }
+    std::sort(walks.begin(), walks.end());
+    for (qsizetype i = 0; i < walks.size(); ++i) {
+        const auto &[walk, tag] = walks.at(i);
+        const bool root = walk.isEmpty();
+        const auto *next = i + 1 < walks.size() ? &walks.at(i + 1) : nullptr;
+        const bool holdsNext = next && next->first != walk
+            && (root || next->first.startsWith(walk + separator));
+        if (!root && !holdsNext)
+            continue;
+        const QString inner = next && holdsNext
+            ? QStringLiteral("%1=%2").arg(next->second).arg(path(next->second))
+            : QStringLiteral("CheckDigit");
+        throw KelvoError(QStringLiteral("%1, [%2] %3=%4 holds the element of %5: an element holds either "
+                                        "text or elements, so the data file could not be read again")
+                             .arg(m_path, kSection, QString::number(tag), path(tag), inner));
+    }
 }

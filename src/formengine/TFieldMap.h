@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ public:
     // on such a step anyway; reading checks it so that a broken map is
     // reported when the file is opened, not when it is saved.
     void checkElementNames(int tag);
+    // Throws KelvoError when the element of one of these fields would hold
+    // another's (Session_A_X and Session_A_X_Y): an element holds text or
+    // elements, never both, so such a file could not be read again.
+    void checkNesting(const QList<int> &tags);
 
 private:
     struct Entry {

@@ -18,6 +18,11 @@ void TDocPanel::FitToContents()
 {
     if (m_fitting)
         return;
+    if (isHidden()) {
+        m_fitPending = true;
+        return;
+    }
+    m_fitPending = false;
     int right = 0;
     int bottom = 0;
     for (QObject *object : children()) {
@@ -36,6 +41,13 @@ void TDocPanel::FitToContents()
         resize(right, bottom);
         m_fitting = false;
     }
+}
+
+void TDocPanel::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible && m_fitPending)
+        FitToContents();
 }
 
 bool TDocPanel::event(QEvent *event)

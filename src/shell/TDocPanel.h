@@ -10,8 +10,11 @@ class TDocPanel : public QWidget {
 public:
     explicit TDocPanel(QWidget *parent = nullptr);
 
-    // Recomputes the size from the children now.
+    // Recomputes the size from the children now; while the panel is hidden
+    // (the view builder hides it while it places thousands of controls) the
+    // fit waits until it is shown again, so a build fits once.
     void FitToContents();
+    void setVisible(bool visible) override;
 
 signals:
     void geometryChanged();
@@ -24,4 +27,5 @@ protected:
 
 private:
     bool m_fitting = false;
+    bool m_fitPending = false;
 };

@@ -509,7 +509,9 @@ private slots:
     void failedSaveLeavesTheOldFileWhole()
     {
         QFETCH(QString, map);
-        buildView(singlePage(field("edit", "Good", 101) + field("edit", "Bad", 102)), map);
+        // The map changes after the build, which refuses a nested one itself.
+        buildView(singlePage(field("edit", "Good", 101) + field("edit", "Bad", 102)), "101=Session_A_Good\r\n");
+        writeBytes(path("dataprint.ini"), gbk("[data]\r\n" + map));
         find<QLineEdit>("Good")->setText("新");
         find<QLineEdit>("Bad")->setText("新");
         const QByteArray old = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Session><A><Good>old</Good></A></Session>\n";
@@ -599,6 +601,36 @@ private slots:
         writeGbXml(path("d.dda"), "<Session><D>2019年5月6日</D></Session>");
         ReadDataFile(path("dataprint.ini"), path("d.dda"), m_panel);
         QCOMPARE(find<TDatePicker>("D")->pickedDate(), QDate(2019, 5, 6));
+    }
+
+    void nestedFieldMapsAreRefusedAtBuild_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QString>("expected");   // empty: the view builds
+        QTest::newRow("one inside the other")
+            << "101=Session_A_X\r\n102=Session_A_X_Y\r\n" << "101=Session_A_X holds the element of 102=Session_A_X_Y";
+        QTest::newRow("the other way round")
+            << "101=Session_A_X_Y\r\n102=Session_A_X\r\n" << "102=Session_A_X holds the element of 101=Session_A_X_Y";
+        // The first step stands for the root whatever it reads.
+        QTest::newRow("other root name") << "101=Session_A\r\n102=Root_A_B\r\n" << "101=Session_A holds";
+        QTest::newRow("the root itself") << "101=Session\r\n" << "101=Session holds the element of CheckDigit";
+        QTest::newRow("siblings") << "101=Session_A_X\r\n102=Session_A_XY\r\n103=Session_A_Y\r\n" << "";
+        QTest::newRow("one element for two fields") << "101=Session_A_X\r\n102=Session_A_X\r\n" << "";
+        QTest::newRow("a field of no control") << "101=Session_A\r\n109=Session_A_B\r\n" << "";
+    }
+
+    void nestedFieldMapsAreRefusedAtBuild()
+    {
+        QFETCH(QString, map);
+        QFETCH(QString, expected);
+        const QString fields = field("edit", "E1", 101) + field("edit", "E2", 102) + field("edit", "E3", 103);
+        try {
+            buildView(singlePage(fields), map);
+            QVERIFY2(expected.isEmpty(), "the build did not fail");
+        } catch (const KelvoError &e) {
+            QVERIFY2(!expected.isEmpty() && e.message().contains(expected), qPrintable(e.message()));
+            QVERIFY(viewControls(m_panel).isEmpty());
+        }
     }
 
     void dateChangeMarksTheDocument()

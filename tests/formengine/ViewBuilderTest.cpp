@@ -10,6 +10,7 @@
 #include "TFrameSelPic.h"
 #include "TMemo.h"
 #include "TRadioGroup.h"
+#include "TViewBounds.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
 
@@ -594,6 +595,20 @@ private slots:
         QTest::newRow("not a date")
             << withPage(element("datetimepicker", "D", 103, "defaultvalue=\"明天\""))
             << "\"明天\" is not a valid date";
+        const QString sized = QStringLiteral("<x type=\"label\" name=\"X\" tag=\"2\" left=\"%1\" top=\"%2\" "
+                                             "width=\"%3\" height=\"%4\"/>");
+        QTest::newRow("left beyond the bounds")
+            << withPage(sized.arg(2147483000).arg(0).arg(1000).arg(10)) << "\"left\" of element <x> (name \"X\") is";
+        QTest::newRow("top beyond the bounds")
+            << withPage(sized.arg(0).arg(-1000001).arg(10).arg(10)) << "\"top\"";
+        QTest::newRow("negative width") << withPage(sized.arg(0).arg(0).arg(-5).arg(10)) << "\"width\"";
+        QTest::newRow("page of 20000 x 20000")
+            << viewTemplate(page(ok).replace("width=\"640\" height=\"903\"", "width=\"20000\" height=\"20000\""))
+            << "\"width\" of element <p> (name \"P1\") is 20000; it must lie between 0 and 4000";
+        QString crowd;
+        for (int i = 0; i < TViewBounds::MaxControls; ++i)
+            crowd += QStringLiteral("<l type=\"label\" tag=\"2\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/>");
+        QTest::newRow("one control too many") << withPage(crowd) << "more than 5000 controls";
         QTest::newRow("list with items outside a page")
             << viewTemplate(page(ok) + element("listbox", "L", 103, "itemindex=\"0\" items=\"kinds\""))
             << "lies on no page";
@@ -623,6 +638,15 @@ private slots:
         QCOMPARE(TitleCount, 2);
         QCOMPARE(m_panel->size(), QSize(333, 222));
         QVERIFY(!m_panel->isHidden());
+    }
+
+    void controlsAtTheBoundsBuild()
+    {
+        const QString far = QStringLiteral("<x type=\"label\" name=\"Far\" tag=\"2\" left=\"1000000\" top=\"-1000000\" "
+                                           "width=\"4000\" height=\"4000\"/>");
+        build(viewTemplate(page(far)));
+        QCOMPARE(control(m_panel, "Far")->geometry(), QRect(1000000, -1000000, 4000, 4000));
+        QCOMPARE(m_panel->width(), 1004000);
     }
 
     void missingTemplateFails()

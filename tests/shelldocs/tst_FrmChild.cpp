@@ -32,6 +32,7 @@ private slots:
     void init();
     void cleanup();
     void layoutOfTheWindow();
+    void hiddenPanelFitsOnceShown();
     void pageDownStopsAtTheEnd();
     void viewCommands();
     void navigationKeysGiveEscape_data();
@@ -104,6 +105,20 @@ void TestFrmChild::layoutOfTheWindow()
     QVERIFY(m_child->isMaximized());
     QVERIFY(!m_child->Modified());
     QVERIFY(m_child->PageKeys);
+}
+
+// While the builder places the controls the panel is hidden; fitting it to
+// every new control then would make a large view quadratic to build.
+void TestFrmChild::hiddenPanelFitsOnceShown()
+{
+    QWidget window;
+    auto &panel = *new TDocPanel(&window);
+    panel.hide();
+    for (int i = 0; i < 50; ++i)
+        (new QWidget(&panel))->setGeometry(i * 10, i * 20, 30, 40);
+    QCOMPARE(panel.size(), QSize(0, 0));
+    panel.show();
+    QCOMPARE(panel.size(), QSize(49 * 10 + 30, 49 * 20 + 40));
 }
 
 // Three pages of 903 in a 500-pixel window: 903, 1806, then the end.
