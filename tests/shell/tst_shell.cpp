@@ -16,6 +16,7 @@
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
 #include "TextCodec.h"
+#include "VirtualDisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,39 +203,6 @@ void installProgram(const InstallTree &tree)
     QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), tree.exe()));
     QFile::setPermissions(tree.exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
-
-// A virtual X server of its own for one test, on a display number it picks
-// itself. Invalid (display() empty) where Xvfb is not installed.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        // -displayfd 1: the server writes the display number it took to stdout.
-        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(30000))
-            number += m_server.readAllStandardOutput();
-        if (!number.trimmed().isEmpty())
-            m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
 
 // The shared objects a running process has mapped, one path a line.
 QStringList mappedLibraries(qint64 pid)

@@ -7,10 +7,13 @@
 #include "TestHttpServer.h"
 #include "TestRegistry.h"
 #include "TextCodec.h"
+#include "VirtualDisplay.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -335,13 +338,19 @@ private slots:
         m_server->serve("/other.asp", "<html><body><img src=\"/seen2.png\"></body></html>", "text/html");
         m_server->serve("/seen2.png", "x", "image/png");
         TPicturePage page(m_folder->bin() + QStringLiteral("/KelvoWeb"));
+        page.resize(600, 400);
+        page.show();
         QSignalSpy loaded(&page, &TPicturePage::Loaded);
         const QByteArray url = m_server->base() + "/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg";
         page.Navigate(url);
         QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 60000);
         QVERIFY(m_server->targets().contains("/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg"));
         QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen.png"), 30000);
-        QVERIFY(page.IsEmbedded() || page.StatusText().contains(QString::fromLatin1(url)));
+        // In the tab where the window system allows it, else in a window of
+        // its own, which the tab names.
+        QCOMPARE(page.IsEmbedded(), TPicturePage::CanEmbed());
+        if (!page.IsEmbedded())
+            QVERIFY(page.StatusText().startsWith(QStringLiteral("图片页面已在单独的窗口中打开：") + QString::fromLatin1(url)));
 
         page.Navigate(m_server->base() + "/other.asp");
         QVERIFY(!page.IsLoaded());
@@ -349,6 +358,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen2.png"), 30000);
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(loaded.at(0).at(0).toBool(), true);
+    }
+
+    // The same page under an X server, where the viewer's window sits in the
+    // tab: this test program runs the test above there.
+    void picturePageSitsInTheTabUnderX()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("already under X");
+        VirtualDisplay x;
+        if (x.display().isEmpty())
+            QSKIP("Xvfb is not installed");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestWeb::picturePageIsShown")});
+        QVERIFY(run.waitForFinished(120000));
+        const QByteArray output = run.readAll();
+        QVERIFY2(run.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestWeb::picturePageIsShown()"), output.constData());
     }
 
     void missingViewerIsToldOnTheTab()
