@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "TWebViewer.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     // the viewer's own start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Its own window, where it cannot be embedded, shows Kelvo's icon.
+    AppIcon::apply();
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2) {
         std::fputs("usage: KelvoWeb <url>\n", stderr);
