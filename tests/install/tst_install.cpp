@@ -223,6 +223,23 @@ void TestInstall::treeLayout()
     // What runs write never ships.
     for (const QString &rel : {"bin/Kelvo.ini", "bin/Kelvo.log", "bin/KelvoPrt.ini", "update/NoMsg.dat"})
         QVERIFY2(!QFileInfo::exists(kelvoRoot() + rel), qPrintable(rel));
+    // What the build's makers made is installed, their stamps are not.
+    int made = 0;
+    for (const QFileInfo &out : QDir(QStringLiteral(KELVO_BUILD_DIR)).entryInfoList({QStringLiteral("*-out")}, QDir::Dirs)) {
+        for (const QString &folder : {"bin", "config", "help", "data", "update"}) {
+            QDirIterator it(out.filePath() + QLatin1Char('/') + folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString rel = QDir(out.filePath()).relativeFilePath(it.next());
+                if (rel.endsWith(QLatin1String(".stamp"))) {
+                    QVERIFY2(!QFileInfo::exists(kelvoRoot() + rel), qPrintable(rel));
+                    continue;
+                }
+                ++made;
+                QVERIFY2(QFileInfo::exists(kelvoRoot() + rel), qPrintable(rel));
+            }
+        }
+    }
+    QVERIFY(made > 10);
     // The installed root is found from the installed program.
     QCOMPARE(QDir(kelvoRoot() + QStringLiteral("bin/../..")).canonicalPath(), QDir(m_prefix).canonicalPath());
 }
