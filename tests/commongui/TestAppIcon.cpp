@@ -46,6 +46,12 @@ void TestAppIcon::everyWindowShowsIt()
         QCOMPARE(window->windowIcon().pixmap(QSize(32, 32), 1.0).toImage(), expected);
     }
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kelvo"));
+    // Each window carries every size of its icon to the window system: the
+    // large ones, which only the icon theme's launchers use, stay out.
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)) && sizes.contains(QSize(64, 64)));
+    for (const QSize &size : sizes)
+        QVERIFY2(size.width() <= 64 && size.height() <= 64, qPrintable(QString::number(size.width())));
 }
 
 static TestRegistry::Add<TestAppIcon> registration;
