@@ -3,10 +3,12 @@
 #include "ElementPath.h"
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "TPictureCheck.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -125,7 +127,37 @@ void TMyPrint::print(Kind kind)
         ~Closer() { project.Close(); }
     } closer{*m_project};
     passParameters(drug ? m_drugParams : m_deviceParams, kind);
+    if (!picturesConfirmed())
+        return;
     m_project->Execute();
+}
+
+// Before anything is shown: a picture that cannot be read whole is named to
+// the user, who prints without it or stops. False when the user stops.
+bool TMyPrint::picturesConfirmed()
+{
+    const ReportProject &project = *m_project->project();
+    QSet<QString> asked;
+    for (int page = 0; page < project.pageCount(); ++page) {
+        for (const ReportItem &item : project.items(page)) {
+            if (item.kind != ReportItem::Kind::Image || asked.contains(item.param.toLower()))
+                continue;
+            const QString path = m_project->GetParam(item.param);
+            if (path.trimmed().isEmpty())
+                continue;
+            const QString problem = TPictureCheck::problem(path);
+            if (problem.isEmpty())
+                continue;
+            asked.insert(item.param.toLower());
+            const QString name = item.label.isEmpty() ? item.param : item.label;
+            const QString question = QStringLiteral("%1的图片无法读取：\r\n%2\r\n（%3）\r\n\r\n是否不打印该图片，继续打印？")
+                                         .arg(name, QDir::toNativeSeparators(path), problem);
+            if (Dialogs::question(question, QStringLiteral("Velmarin"), Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+                return false;
+            m_project->SetParam(item.param, QString());
+        }
+    }
+    return true;
 }
 
 void TMyPrint::passParameters(const TParamList &list, Kind kind)

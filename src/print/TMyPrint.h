@@ -53,6 +53,7 @@ private:
     static void addDrugClassMarks(TParamList &list);
     void addCertificates(TParamList &list, Kind kind) const;
     void passParameters(const TParamList &list, Kind kind);
+    bool picturesConfirmed();
 
     std::unique_ptr<TRvSystem> m_system;
     std::unique_ptr<TRvProject> m_project;

@@ -20,7 +20,7 @@ struct ReportItem {
 
     QString text;                // static text; page number: its format
     QString param;               // field and image: the parameter's name
-    QString label;               // field: its name on continuation sheets
+    QString label;               // field, image: its name for the user (continuation sheets, messages)
     QString fontFamily = QStringLiteral("宋体");
     int fontSize = 13;           // character height in pixels
     int minFontSize = 7;         // fields shrink down to this

@@ -28,7 +28,7 @@ class QPainter;
 //       <field param="UnitName1" label="申请单位名称" x=".." y=".." w=".." h=".."
 //              font="宋体" size="13" bold="0" align="left" valign="middle"
 //              wrap="1" minsize="7"/>
-//       <image param="AdvPic" x=".." y=".." w=".." h=".."/>
+//       <image param="AdvPic" label="广告样稿" x=".." y=".." w=".." h=".."/>
 //       <pagenumber x=".." y=".." w=".." h=".." size="11">第 %p 页 共 %n 页</pagenumber>
 //     </page>
 //     ...
@@ -62,7 +62,8 @@ class QPainter;
 //   parameter's name) names the field.
 // - "image": a picture file whose path the parameter "param" holds, scaled to
 //   fit the box with its aspect ratio kept and centred; a missing or
-//   unreadable file prints nothing.
+//   unreadable file prints nothing (the print program asks first). "label"
+//   names the picture for the user.
 // - "pagenumber": static text whose "%p" becomes the page's number and "%n"
 //   the number of pages, continuation sheets included; the same attributes
 //   as "text". The continuation sheets repeat the first page's page numbers.

@@ -176,6 +176,7 @@ public:
     ReportItem image() const
     {
         ReportItem i = ReportItem::makeImage(box(), param());
+        i.label = m_element.attribute(QStringLiteral("label")).trimmed();
         return i;
     }
 
@@ -292,6 +293,8 @@ void writeItem(QXmlStreamWriter &w, const ReportItem &i)
     case ReportItem::Kind::Image:
         w.writeEmptyElement(QStringLiteral("image"));
         w.writeAttribute(QStringLiteral("param"), i.param);
+        if (!i.label.isEmpty())
+            w.writeAttribute(QStringLiteral("label"), i.label);
         writeBox(w, i.rect);
         break;
     }

@@ -1,6 +1,8 @@
 #include "PrintTestSupport.h"
 #include "TextCodec.h"
+#include <QBuffer>
 #include <QDialog>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +19,7 @@ QString fixture(const QString &relative)
 
 void writeGbk(const QString &path, const QString &text)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
-    file.write(TextCodec::encode(text));
+    writeBytes(path, TextCodec::encode(text));
 }
 
 void writeDataFile(const QString &path, const QString &sessionBody)
@@ -68,6 +66,25 @@ QString withoutSpaces(const QString &text)
     return out;
 }
 
+QByteArray jpegBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
 Recorder::Recorder()
 {
     Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
@@ -75,6 +92,8 @@ Recorder::Recorder()
         Dialogs::Reply reply;
         if (request.kind == Dialogs::Kind::Modal && m_onModal)
             reply.result = m_onModal(request, modal);
+        if (request.kind == Dialogs::Kind::Question)
+            reply.answer = m_answer;
         return reply;
     });
 }
@@ -90,8 +109,9 @@ QStringList Recorder::summary() const
     for (const Dialogs::Request &r : m_requests) {
         const bool modal = r.kind == Dialogs::Kind::Modal;
         const QString kind = modal ? QStringLiteral("modal")
-                             : r.kind == Dialogs::Kind::Error ? QStringLiteral("error")
-                                                              : QStringLiteral("message");
+                             : r.kind == Dialogs::Kind::Error    ? QStringLiteral("error")
+                             : r.kind == Dialogs::Kind::Question ? QStringLiteral("question")
+                                                                 : QStringLiteral("message");
         out << kind + QLatin1Char('|') + r.title + QLatin1Char('|') + (modal ? r.dialogName : r.text);
     }
     return out;

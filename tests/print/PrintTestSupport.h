@@ -32,12 +32,20 @@ public:
     Recorder();
     ~Recorder();
     void setModalHandler(ModalHandler handler) { m_onModal = std::move(handler); }
+    // What every question is answered (是 unless told).
+    void setQuestionAnswer(Dialogs::Answer answer) { m_answer = answer; }
     const QList<Dialogs::Request> &requests() const { return m_requests; }
     QStringList summary() const;   // "kind|title|text-or-dialogName"
 
 private:
     QList<Dialogs::Request> m_requests;
     ModalHandler m_onModal;
+    Dialogs::Answer m_answer = Dialogs::Answer::Yes;
 };
+
+// A JPEG picture of the given size in one colour.
+QByteArray jpegBytes(int width, int height);
+// Writes bytes to path, creating the folder.
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace PrintTest

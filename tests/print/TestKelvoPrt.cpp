@@ -1,5 +1,7 @@
 #include "TestKelvoPrt.h"
 #include "PrintTestSupport.h"
+#include "ElementPath.h"
+#include "XmlDocument.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -419,4 +421,40 @@ void TestKelvoPrt::longContentGoesOnSheets()
                                                              .arg(i)
                                                              .arg(plain.count(paragraph))));
     }
+}
+
+void TestKelvoPrt::pictureAskedThroughTheSeam_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("printed without the picture") << QStringLiteral("yes\n") << 0;
+    QTest::newRow("stopped") << QStringLiteral("no\n") << 1;
+}
+
+void TestKelvoPrt::pictureAskedThroughTheSeam()
+{
+    QFETCH(QString, answers);
+    QFETCH(int, exitCode);
+    const QString work = newFolder(QStringLiteral("picture"));
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
+    const QString gone = QDir(work).filePath(QStringLiteral("样稿/gone.jpg"));
+    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), gone);
+    data.save(QDir(work).filePath(QStringLiteral("a.dda")));
+    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
+                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
+    const QString pdf = QDir(work).filePath(QStringLiteral("out.pdf"));
+    QProcess process;
+    start(process, work, runtime, answers, pdf);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), exitCode);
+    const QList<Record> records = readRecords(recordPath(work));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().kind, QStringLiteral("question"));
+    QCOMPARE(records.first().title, QStringLiteral("Velmarin"));
+    QVERIFY2(records.first().text.contains(gone) && records.first().text.contains(QStringLiteral("文件不存在")),
+             qPrintable(records.first().text));
+    QCOMPARE(QFile::exists(pdf), exitCode == 0);
 }

@@ -18,6 +18,8 @@ private slots:
     void samplesPrintAsBefore_data();
     void samplesPrintAsBefore();
     void longContentGoesOnSheets();
+    void pictureAskedThroughTheSeam_data();
+    void pictureAskedThroughTheSeam();
 
 private:
     QString newFolder(const QString &name);

@@ -1,4 +1,5 @@
 #include "TestKelvoPrt.h"
+#include "TestPictures.h"
 #include "TestPrintParameters.h"
 #include "TestReportEngine.h"
 #include <QApplication>
@@ -16,6 +17,10 @@ int main(int argc, char *argv[])
     }
     {
         TestReportEngine t;
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestPictures t;
         failed += QTest::qExec(&t, argc, argv);
     }
     {

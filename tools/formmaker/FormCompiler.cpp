@@ -363,7 +363,9 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
         f.label = c.label;
         addItem(f);
     } else if (print == QLatin1String("image")) {
-        addItem(ReportItem::makeImage(box.adjusted(6, 6, -6, -6), c.param));
+        ReportItem picture = ReportItem::makeImage(box.adjusted(6, 6, -6, -6), c.param);
+        picture.label = c.label;
+        addItem(picture);
     } else if (print == QLatin1String("marks")) {
         addMarks(cell, box);
     } else if (print != QLatin1String("none")) {
