@@ -21,7 +21,7 @@ THttpGet::Result THttpGet::Get(const QByteArray &url)
         result.error = QStringLiteral("另一个请求正在进行");
         return result;
     }
-    const QUrl target = QUrl::fromEncoded(url, QUrl::StrictMode);
+    const QUrl target = QUrl::fromEncoded(url, QUrl::TolerantMode);
     if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
         result.error = QStringLiteral("地址无效：") + QString::fromLatin1(url);
         return result;

@@ -72,7 +72,7 @@ void TPicturePage::StartViewer()
         if (error == QProcess::FailedToStart)
             ViewerEnded();
     });
-    m_viewer->start(m_program, {QString::fromLatin1(m_url)});
+    m_viewer->start(m_program, {QString::fromUtf8(m_url)});
 }
 
 void TPicturePage::ReadViewer()

@@ -20,6 +20,8 @@ TSubmitDialog::TSubmitDialog(const QString &objectName, const QString &caption, 
 void TSubmitDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A fixed dialog border: the size it is shown at is the size it keeps.
+    setFixedSize(size());
     TDialogLook::CentreOnDesktop(this);
 }
 

@@ -160,6 +160,15 @@ private slots:
         QCOMPARE(m_server->targets(), QList<QByteArray>{target});
     }
 
+    void typedAddressIsTakenAsTyped()
+    {
+        auto dialog = makeDialog();
+        dialog->CobWeb->setEditText(QString::fromLatin1(m_server->base()) + QStringLiteral("/review desk/"));
+        dialog->BtnTest->click();
+        QCOMPARE(m_server->targets(), QList<QByteArray>{"/review%20desk/test.asp"});
+        QCOMPARE(status(*dialog), QStringLiteral("测试通过!"));
+    }
+
     void noServer_data()
     {
         QTest::addColumn<QString>("address");
