@@ -4,10 +4,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QResource>
-
-#include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -276,26 +272,6 @@ void draw(QPainter &p, TCommandIcon::Glyph glyph, const Palette &c)
     }
 }
 
-// The stored picture of a glyph in a mode; null when there is none.
-QImage storedPicture(TCommandIcon::Glyph glyph, QIcon::Mode mode)
-{
-    constexpr int side = TCommandIcon::StoredSide;
-    constexpr qsizetype bytes = qsizetype(side) * side * 4;
-    constexpr int modes = int(std::size(TCommandIcon::StoredModes));
-    // Active and selected pictures look like the normal one.
-    const int slot = int(glyph) * modes + (mode == QIcon::Disabled ? 1 : 0);
-    static const QResource stored(QString::fromLatin1(TCommandIcon::StoredPath));
-    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression
-        || stored.size() != bytes * TCommandIcon::GlyphCount * modes)
-        return QImage();
-    const uchar *pixels = stored.data() + slot * bytes;
-    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
-        return QImage(pixels, side, side, side * 4, QImage::Format_ARGB32_Premultiplied);
-    QImage copy(side, side, QImage::Format_ARGB32_Premultiplied);
-    std::memcpy(copy.bits(), pixels, size_t(bytes));
-    return copy;
-}
-
 } // namespace
 
 QIcon TCommandIcon::Make(Glyph glyph)
@@ -322,12 +298,6 @@ QPixmap TCommandIcon::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State s
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    const QImage stored = size == QSize(StoredSide, StoredSide) ? storedPicture(m_glyph, mode) : QImage();
-    if (!stored.isNull()) {
-        picture = QPixmap::fromImage(stored);
-        QPixmapCache::insert(key, picture);
-        return picture;
-    }
     picture = QPixmap(size);
     picture.fill(Qt::transparent);
     {

@@ -2,10 +2,8 @@
 #include <QIcon>
 #include <QIconEngine>
 
-// The pictures of the commands, drawn in code at whatever size is asked for,
-// and the disabled look is drawn, not faded. The toolbar's size is drawn once
-// when the program is built and carried as a resource (StoredPath), so that
-// start-up neither decodes image files nor draws.
+// The pictures of the commands, drawn in code at whatever size is asked for
+// (no image file is decoded), and the disabled look is drawn, not faded.
 class TCommandIcon : public QIconEngine {
 public:
     enum Glyph {
@@ -15,13 +13,6 @@ public:
         // Standard pictures of the main window (see TAppStyle).
         Folder, File, MoreRight, MoreDown
     };
-
-    static constexpr int GlyphCount = MoreDown + 1;
-    // The stored pictures: for each glyph in order, its normal and its
-    // disabled look, StoredSide pixels square, QImage::Format_ARGB32_Premultiplied.
-    static constexpr const char *StoredPath = ":/kelvo/commands.argb32";
-    static constexpr int StoredSide = 24;
-    static constexpr QIcon::Mode StoredModes[] = {QIcon::Normal, QIcon::Disabled};
 
     static QIcon Make(Glyph glyph);
 

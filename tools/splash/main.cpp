@@ -1,11 +1,8 @@
-// kelvo_picturemaker <splash out> <commands out>: draws the built-in pictures
-// once, when the program is built, and writes their pixels as they lie in
-// memory, row after row and without a header, so that the programs show them
-// without decoding or drawing anything at start-up:
-//   splash:   TSplashPicture::Draw() in TSplashPicture::StoredFormat;
-//   commands: every TCommandIcon glyph in each of TCommandIcon::StoredModes,
-//             TCommandIcon::StoredSide square, premultiplied ARGB32.
-#include "TCommandIcon.h"
+// kelvo_picturemaker <splash out>: draws the splash picture
+// (TSplashPicture::Draw() in TSplashPicture::StoredFormat) once, when the
+// program is built, and writes its pixels as they lie in memory, row after row
+// and without a header, so that the program shows it without drawing its
+// large glyphs at start-up.
 #include "TSplashPicture.h"
 
 #include <QDir>
@@ -38,24 +35,6 @@ bool writeImages(const QString &path, const QList<QImage> &images)
     return true;
 }
 
-QList<QImage> commandPictures()
-{
-    QList<QImage> pictures;
-    constexpr int side = TCommandIcon::StoredSide;
-    for (int glyph = 0; glyph < TCommandIcon::GlyphCount; ++glyph) {
-        TCommandIcon engine{TCommandIcon::Glyph(glyph)};
-        for (const QIcon::Mode mode : TCommandIcon::StoredModes) {
-            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            engine.paint(&painter, QRect(0, 0, side, side), mode, QIcon::Off);
-            painter.end();
-            pictures << picture;
-        }
-    }
-    return pictures;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,13 +46,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kelvo_picturemaker <splash out> <commands out>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kelvo_picturemaker <splash out>\n");
         return 2;
     }
     const QImage splash = TSplashPicture::Draw().convertToFormat(TSplashPicture::StoredFormat);
-    if (!writeImages(QString::fromLocal8Bit(argv[1]), {splash})
-        || !writeImages(QString::fromLocal8Bit(argv[2]), commandPictures()))
-        return 1;
-    return 0;
+    return writeImages(QString::fromLocal8Bit(argv[1]), {splash}) ? 0 : 1;
 }
