@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "KelvoError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <libxml/encoding.h>
 #include <libxml/globals.h>
@@ -62,6 +64,7 @@ public:
     }
     QString message() const { return m_message; }
     int line() const { return m_line; }
+    int code() const { return m_code; }
 
 private:
     static void handle(void *self, xmlErrorPtr error)
@@ -70,8 +73,9 @@ private:
         if (!error || error->level < XML_ERR_ERROR || capture->m_failed)
             return;
         capture->m_failed = true;
-        capture->m_message = QString::fromUtf8(error->message ? error->message : "XML error").trimmed();
+        capture->m_message = QString::fromUtf8(error->message ? error->message : "").trimmed();
         capture->m_line = error->line;
+        capture->m_code = error->code;
     }
 
     xmlStructuredErrorFunc m_oldHandler;
@@ -79,22 +83,85 @@ private:
     bool m_failed = false;
     QString m_message;
     int m_line = 0;
+    int m_code = -1;
 };
 
-QString describe(const QString &name, const ErrorCapture &capture, const QString &fallback)
+// What a parse error means, in the user's words.
+QString problemOf(int code)
 {
-    QString message = capture.failed() ? capture.message() : fallback;
-    QString where = name.isEmpty() ? QStringLiteral("XML") : name;
-    if (capture.failed() && capture.line() > 0)
-        return QStringLiteral("%1, line %2: %3").arg(where).arg(capture.line()).arg(message);
-    return QStringLiteral("%1: %2").arg(where, message);
+    switch (code) {
+    case XML_ERR_DOCUMENT_EMPTY:   // also what libxml2 says when no "<" starts the text
+    case XML_ERR_DOCUMENT_START:
+        return QStringLiteral("文件不是以 XML 元素开始的");
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+        return QStringLiteral("文档元素结束后还有多余的内容");
+    case XML_ERR_TAG_NAME_MISMATCH:
+        return QStringLiteral("结束标记与开始标记不一致");
+    case XML_ERR_TAG_NOT_FINISHED:
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_NOT_WELL_BALANCED:
+        return QStringLiteral("元素没有结束，文件可能不完整");
+    case XML_ERR_INVALID_CHAR:
+        return QStringLiteral("含有 XML 不允许的字符，或文字的编码与文件声明的编码不符");
+    case XML_ERR_INVALID_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+        return QStringLiteral("文字的编码无法识别，或与文件声明的编码不符");
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        return QStringLiteral("含有未定义或不完整的实体引用（&…;）");
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+        return QStringLiteral("含有无效的字符引用");
+    case XML_ERR_LT_IN_ATTRIBUTE:
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+    case XML_ERR_STRING_NOT_CLOSED:
+        return QStringLiteral("属性的写法不正确");
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        return QStringLiteral("同一元素的属性重复出现");
+    case XML_ERR_NAME_REQUIRED:
+    case XML_ERR_GT_REQUIRED:
+        return QStringLiteral("标记的写法不正确");
+    case XML_ERR_COMMENT_NOT_FINISHED:
+        return QStringLiteral("注释没有结束");
+    case XML_ERR_CDATA_NOT_FINISHED:
+        return QStringLiteral("CDATA 段没有结束");
+    case XML_ERR_RESERVED_XML_NAME:
+        return QStringLiteral("XML 声明不在文件的开头");
+    default:
+        return QStringLiteral("内容不符合 XML 的格式");
+    }
+}
+
+QString shownName(const QString &name)
+{
+    return QDir::toNativeSeparators(name);
+}
+
+// A sentence in the user's language naming the document and what is wrong
+// with it, then the parser's own text for whoever looks further.
+QString describeParse(const QString &name, const ErrorCapture &capture, bool empty)
+{
+    const QString what = name.isEmpty() ? QStringLiteral("XML 数据格式不正确")
+                                        : QStringLiteral("文件“%1”不是格式正确的 XML 文档").arg(shownName(name));
+    const QString problem = empty ? QStringLiteral("文件是空的") : problemOf(capture.failed() ? capture.code() : -1);
+    const QString where = capture.line() > 0 ? QStringLiteral("第 %1 行").arg(capture.line()) : QString();
+    QString sentence = what + QStringLiteral("：") + where + (where.isEmpty() ? QString() : QStringLiteral("，")) + problem
+        + QStringLiteral("。");
+    if (capture.failed() && !capture.message().isEmpty())
+        sentence += QStringLiteral("\n（%1）").arg(capture.message().simplified());
+    return sentence;
 }
 
 void checkName(const QString &name)
 {
     QByteArray utf8 = name.toUtf8();
     if (name.isEmpty() || xmlValidateName(xml(utf8), 0) != 0)
-        throw KelvoError(QStringLiteral("\"%1\" is not a valid element name").arg(name));
+        throw KelvoError(QStringLiteral("“%1”不是有效的 XML 元素名。").arg(name));
 }
 
 } // namespace
@@ -260,11 +327,17 @@ XmlDocument &XmlDocument::operator=(XmlDocument &&o) noexcept
 XmlDocument XmlDocument::load(const QString &path)
 {
     QFile f(path);
+    const QFileInfo info(path);
+    auto failed = [&](const QString &reason) {
+        return KelvoError(QStringLiteral("无法读取文件“%1”：%2。\n（%3）").arg(shownName(path), reason, f.errorString()));
+    };
+    if (info.isDir())
+        throw failed(QStringLiteral("这是文件夹，不是文件"));
     if (!f.open(QIODevice::ReadOnly))
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+        throw failed(info.exists() ? QStringLiteral("文件无法打开") : QStringLiteral("文件不存在"));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+        throw failed(QStringLiteral("读取时出错"));
     return parse(bytes, path);
 }
 
@@ -286,7 +359,7 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes, const QString &nameForEr
     if (!doc || !wellFormed || capture.failed()) {
         if (doc)
             xmlFreeDoc(doc);
-        throw KelvoError(describe(nameForErrors, capture, QStringLiteral("not a well-formed XML document")));
+        throw KelvoError(describeParse(nameForErrors, capture, bytes.trimmed().isEmpty()));
     }
     return XmlDocument(doc);
 }
@@ -321,7 +394,7 @@ QByteArray XmlDocument::toBytes() const
     int len = 0;
     xmlDocDumpFormatMemoryEnc(m_doc, &buf, &len, "GB2312", 0);
     if (!buf)
-        throw KelvoError(describe(QString(), capture, QStringLiteral("the document could not be written as GB2312")));
+        throw KelvoError(QStringLiteral("XML 文档无法以 GB2312 编码写出。") + (capture.failed() ? QStringLiteral("\n（%1）").arg(capture.message()) : QString()));
     QByteArray out(reinterpret_cast<const char *>(buf), len);
     xmlFree(buf);
     return out;

@@ -139,10 +139,10 @@ void TestElementPath::writeErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
-    QTest::newRow("adjacent _") << "Session__X" << "\"\" is not a valid element name";
-    QTest::newRow("trailing _") << "Session_A_" << "\"\" is not a valid element name";
-    QTest::newRow("brackets") << "Session_A_B[]" << "\"B[]\" is not a valid element name";
-    QTest::newRow("blank in a name") << "Session_A B" << "\"A B\" is not a valid element name";
+    QTest::newRow("adjacent _") << "Session__X" << QStringLiteral("“”不是有效的 XML 元素名。");
+    QTest::newRow("trailing _") << "Session_A_" << QStringLiteral("“”不是有效的 XML 元素名。");
+    QTest::newRow("brackets") << "Session_A_B[]" << QStringLiteral("“B[]”不是有效的 XML 元素名。");
+    QTest::newRow("blank in a name") << "Session_A B" << QStringLiteral("“A B”不是有效的 XML 元素名。");
     QTest::newRow("element holding elements") << "Session_A" << "";
     QTest::newRow("root") << "Session" << "";
 }

@@ -35,6 +35,8 @@ private slots:
     void loadErrors_data();
     void loadErrors();
     void parseErrorsStayOffStderr();
+    void parseErrorsInWords_data();
+    void parseErrorsInWords();
     void externalEntitiesNotLoaded();
     void saveBytes();
     void unencodableBecomesReference_data();
@@ -70,11 +72,15 @@ void TestXmlDocument::loadErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("mentions");
-    QTest::newRow("tag mismatch") << fixture(QStringLiteral("malformed.xml"))
-                                  << QStringList{fixture(QStringLiteral("malformed.xml")), "line 4", "AdvInfo"};
+    QTest::newRow("tag mismatch")
+        << fixture(QStringLiteral("malformed.xml"))
+        << QStringList{QStringLiteral("文件“%1”不是格式正确的 XML 文档").arg(fixture(QStringLiteral("malformed.xml"))),
+                       QStringLiteral("第 4 行"), QStringLiteral("不一致"), "AdvInfo"};
     QTest::newRow("missing file") << fixture(QStringLiteral("absent.xml"))
-                                  << QStringList{fixture(QStringLiteral("absent.xml")), "No such file"};
-    QTest::newRow("a folder") << QStringLiteral(KELVO_FIXTURES) << QStringList{QStringLiteral(KELVO_FIXTURES)};
+                                  << QStringList{QStringLiteral("无法读取文件“%1”：文件不存在").arg(fixture(QStringLiteral("absent.xml"))),
+                                                 "No such file"};
+    QTest::newRow("a folder") << QStringLiteral(KELVO_FIXTURES)
+                              << QStringList{QStringLiteral(KELVO_FIXTURES), QStringLiteral("文件夹")};
 }
 
 void TestXmlDocument::loadErrors()
@@ -97,8 +103,53 @@ void TestXmlDocument::parseErrorsStayOffStderr()
         message = e.message();
     }
     QByteArray printed = capture.take();
-    QVERIFY2(message.startsWith(QStringLiteral("mem.xml, line 2: ")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("文件“mem.xml”不是格式正确的 XML 文档：第 2 行，")), qPrintable(message));
     QCOMPARE(printed, QByteArray());
+}
+
+// A parse error reads as a sentence in Chinese saying what is wrong, the
+// parser's own words after it.
+void TestXmlDocument::parseErrorsInWords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("parser");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的") << QStringLiteral("empty");
+    QTest::newRow("not XML at all") << QByteArray("plain text") << QStringLiteral("不是以 XML 元素开始")
+                                    << QStringLiteral("Start tag expected");
+    QTest::newRow("tags that do not match") << QByteArray("<a>\n<b></a>") << QStringLiteral("第 2 行，结束标记与开始标记不一致")
+                                            << QStringLiteral("mismatch");
+    QTest::newRow("cut short") << QByteArray("<Session><AdvInfo>") << QStringLiteral("元素没有结束")
+                               << QStringLiteral("AdvInfo");
+    QTest::newRow("only white space") << QByteArray(" \r\n ") << QStringLiteral("文件是空的") << QString();
+    QTest::newRow("two documents") << QByteArray("<a/><b/>") << QStringLiteral("多余的内容")
+                                   << QStringLiteral("Extra content");
+    QTest::newRow("undefined entity") << QByteArray("<a>&nbsp;</a>") << QStringLiteral("实体引用")
+                                      << QStringLiteral("nbsp");
+    QTest::newRow("attribute twice") << QByteArray("<a x=\"1\" x=\"2\"/>") << QStringLiteral("属性重复")
+                                     << QStringLiteral("redefined");
+    QTest::newRow("bytes of another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xB9\xE3</a>") << QStringLiteral("编码")
+        << QStringLiteral("UTF-8");
+}
+
+void TestXmlDocument::parseErrorsInWords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QFETCH(QString, parser);
+    QString message;
+    try {
+        XmlDocument::parse(bytes, QStringLiteral("/data/申请表.dda"));
+    } catch (const KelvoError &e) {
+        message = e.message();
+    }
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("文件“/data/申请表.dda”不是格式正确的 XML 文档：")), qPrintable(message));
+    QVERIFY2(lines.at(0).contains(problem) && lines.at(0).endsWith(QStringLiteral("。")), qPrintable(message));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("（")) && lines.at(1).contains(parser, Qt::CaseInsensitive),
+             qPrintable(message));
 }
 
 // Data files come from other people: an entity must never read a local file
@@ -221,7 +272,7 @@ void TestXmlDocument::elementNames()
         doc.root().appendChild(name);
         QFAIL("appendChild accepted an invalid name");
     } catch (const KelvoError &e) {
-        QCOMPARE(e.message(), QStringLiteral("\"%1\" is not a valid element name").arg(name));
+        QCOMPARE(e.message(), QStringLiteral("“%1”不是有效的 XML 元素名。").arg(name));
     }
     QVERIFY(!doc.root().hasChildElements());
     QVERIFY_THROWS_EXCEPTION(KelvoError, XmlDocument::create(name));

@@ -299,9 +299,9 @@ void TestKelvoPrt::pdfSeam_data()
     QTest::newRow("data file missing")
         << both << QString() << QStringLiteral("gone.dda") << QStringLiteral("out.pdf") << 1
         << QStringList{"message|Velmarin|该文件不存在！"} << QStringList();
-    QTest::newRow("data file not XML ends instead of keeping its window")
+    QTest::newRow("data file not XML ends instead of keeping its window, saying why in Chinese")
         << both << QStringLiteral("data/notxml.dda") << QStringLiteral("a.dda") << QStringLiteral("out.pdf") << 1
-        << QStringList{error} << QStringList();
+        << QStringList{error + QStringLiteral("a.dda”不是格式正确的 XML 文档：第 ")} << QStringList();
     QTest::newRow("PDF folder missing")
         << both << QStringLiteral("data/sample.dda") << QStringLiteral("a.dda") << QStringLiteral("nowhere/out.pdf") << 1
         << QStringList{error + QStringLiteral("out.pdf")} << QStringList();
