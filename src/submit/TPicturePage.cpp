@@ -67,10 +67,14 @@ void TPicturePage::StartViewer()
     m_viewer->setProcessChannelMode(QProcess::SeparateChannels);
     m_viewer->setStandardErrorFile(QProcess::nullDevice());
     connect(m_viewer, &QProcess::readyReadStandardOutput, this, &TPicturePage::ReadViewer);
-    connect(m_viewer, &QProcess::finished, this, &TPicturePage::ViewerEnded);
+    connect(m_viewer, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        ViewerEnded(status == QProcess::NormalExit && exitCode == 0
+                        ? QStringLiteral("图片页面的窗口已关闭。页面地址：%1")
+                        : QStringLiteral("页面程序 %2 意外结束，图片页面无法显示。页面地址：%1"));
+    });
     connect(m_viewer, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            ViewerEnded();
+            ViewerEnded(QStringLiteral("无法显示图片页面（页面程序 %2 未能运行）。页面地址：%1"));
     });
     m_viewer->start(m_program, {QString::fromUtf8(m_url)});
 }
@@ -121,7 +125,7 @@ void TPicturePage::Embed(quint64 windowId)
     m_container->show();
 }
 
-void TPicturePage::ViewerEnded()
+void TPicturePage::ViewerEnded(const QString &why)
 {
     if (m_container) {
         delete m_container;
@@ -130,8 +134,7 @@ void TPicturePage::ViewerEnded()
     if (m_viewer && m_viewer->property("stopping").toBool())
         return;
     m_loaded = false;
-    SetStatus(QStringLiteral("无法显示图片页面（页面程序 %1 未能运行）。页面地址：%2")
-                  .arg(m_program, QString::fromUtf8(m_url)));
+    SetStatus(why.arg(QString::fromUtf8(m_url), m_program));
 }
 
 // Closing its input ends the viewer; its window leaves the tab first, so

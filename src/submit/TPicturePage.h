@@ -40,7 +40,8 @@ private:
     void StartViewer();
     void ReadViewer();
     void ViewerLine(const QByteArray &line);
-    void ViewerEnded();
+    // why holds %1 for the page's address and %2 for the viewer program.
+    void ViewerEnded(const QString &why);
     void Embed(quint64 windowId);
     void StopViewer();
     void SetStatus(const QString &text);

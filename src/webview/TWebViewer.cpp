@@ -1,25 +1,27 @@
 #include "TWebViewer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <unistd.h>
+#include <iostream>
+#include <string>
+#include <thread>
 
 TWebViewer::TWebViewer(const QUrl &url)
     : m_view(new QWebEngineView)
-    , m_input(STDIN_FILENO, QSocketNotifier::Read)
 {
     m_view->setWindowTitle(QStringLiteral("Velmarin"));
     m_view->resize(800, 600);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         Tell(QByteArrayLiteral("loaded ") + (ok ? "1 " : "0 ") + m_view->url().toEncoded());
     });
-    connect(&m_input, &QSocketNotifier::activated, this, &TWebViewer::ReadCommands);
     m_view->setUrl(url);
     // A native window of its own that the caller can take into its dialog.
     m_view->setAttribute(Qt::WA_NativeWindow);
     Tell(QByteArrayLiteral("window ") + QByteArray::number(quint64(m_view->winId())));
+    ListenToInput();
 }
 
 TWebViewer::~TWebViewer()
@@ -34,20 +36,22 @@ void TWebViewer::Tell(const QByteArray &line)
     std::fflush(stdout);
 }
 
-void TWebViewer::ReadCommands()
+void TWebViewer::ListenToInput()
 {
-    char buffer[4096];
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got <= 0) {
-        m_input.setEnabled(false);
-        QCoreApplication::quit();
-        return;
-    }
-    m_pending.append(buffer, qsizetype(got));
-    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        Command(m_pending.left(end).trimmed());
-        m_pending.remove(0, end + 1);
-    }
+    // The thread is left to the end of the process: it may wait in a read
+    // that only the end of the input finishes.
+    QPointer<TWebViewer> self(this);
+    std::thread([self] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QByteArray command = QByteArray::fromStdString(line).trimmed();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [self, command] { if (self) self->Command(command); },
+                Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                                  Qt::QueuedConnection);
+    }).detach();
 }
 
 void TWebViewer::Command(const QByteArray &line)

@@ -1,6 +1,5 @@
 #pragma once
 #include <QObject>
-#include <QSocketNotifier>
 #include <QUrl>
 
 class QWebEngineView;
@@ -20,11 +19,10 @@ public:
     ~TWebViewer() override;
 
 private:
-    void ReadCommands();
+    // Reads standard input on a thread of its own, which blocks there.
+    void ListenToInput();
     void Command(const QByteArray &line);
     void Tell(const QByteArray &line);
 
     QWebEngineView *m_view;
-    QSocketNotifier m_input;
-    QByteArray m_pending;
 };
