@@ -1,18 +1,13 @@
 #pragma once
 #include <QProxyStyle>
 
-class QStyleOptionTabWidgetFrame;
-class QStyleOptionToolBar;
-
 // The program's style: the platform's own, except for
 // - the few standard pictures the main window shows as it opens (the folders
 //   and files of the data-file tree, the overflow buttons of the menu bar and
 //   toolbar), drawn in code like the commands' pictures: decoding the style's
 //   image files for them would cost more than building the rest of the window;
 // - on Fusion, the main window's toolbar band and the frame of its tab pages,
-//   drawn to the same pixels with fills only. Fusion draws their long edges
-//   as translucent lines, and Qt blends each such line on its thread pool a
-//   few pixels per task, which made them the slowest part of the first frame.
+//   drawn to the same pixels with fills only (TFusionFills).
 class TAppStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -27,6 +22,4 @@ public:
 
 private:
     bool isFusion() const;
-    bool drawToolBarBand(const QStyleOptionToolBar &band, QPainter *painter, const QWidget *widget) const;
-    bool drawTabPageFrame(const QStyleOptionTabWidgetFrame &frame, QPainter *painter, const QWidget *widget) const;
 };
