@@ -8,6 +8,7 @@
 #include "TFrmMain.h"
 #include "TFrmOptions.h"
 #include "TFrmSelectDir.h"
+#include "TFileTreeModel.h"
 #include "TTreeRootProxy.h"
 #include "TestRegistry.h"
 
@@ -34,6 +35,7 @@ private slots:
     void layoutAndTexts();
     void okWritesSettingsAndDetails();
     void newDocumentsOfBothKindsStartWithTheDetails();
+    void newRootNameKeepsTheTree();
     void systemPageRefusals_data();
     void systemPageRefusals();
     void cancelWritesNothing();
@@ -249,6 +251,23 @@ void TestOptionsDialog::newDocumentsOfBothKindsStartWithTheDetails()
         QCOMPARE(field(child, "EdtUnitFax")->text(), QString());
         QVERIFY(child->Modified());
     }
+}
+
+void TestOptionsDialog::newRootNameKeepsTheTree()
+{
+    startMain();
+    TFileTreeModel *model = m_main->TreeModel();
+    QVERIFY(model);
+    runOptions([](TFrmOptions *dialog) {
+        dialog->LETreeRootName->setText(QStringLiteral("  申请表  "));
+        dialog->BitBtn1->click();
+        return dialog->result();
+    });
+    // The same folder: the tree is read again in place, under the new caption, untrimmed.
+    QCOMPARE(m_main->TreeModel(), model);
+    QCOMPARE(m_main->TreeProxy()->TopNode().data().toString(), QStringLiteral("  申请表  "));
+    QCOMPARE(IniFile(m_install->kelvoIni()).readString(QStringLiteral("appcfg"), QStringLiteral("treerootname")),
+             QStringLiteral("申请表"));
 }
 
 void TestOptionsDialog::systemPageRefusals_data()
