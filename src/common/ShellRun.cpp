@@ -29,11 +29,57 @@ ShellRun::DocumentOpener &documentOpener()
     return opener;
 }
 
+ShellRun::AssociationLookup &associationLookup()
+{
+    static ShellRun::AssociationLookup lookup;
+    return lookup;
+}
+
+#ifndef Q_OS_WIN
+// One answer of xdg-mime, "" when it gives none.
+QString askXdgMime(const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (program.isEmpty())
+        return QString();
+    QProcess query;
+    query.start(program, arguments);
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+#endif
+
 } // namespace
 
 void ShellRun::setDocumentOpener(DocumentOpener opener)
 {
     documentOpener() = std::move(opener);
+}
+
+void ShellRun::setAssociationLookup(AssociationLookup lookup)
+{
+    associationLookup() = std::move(lookup);
+}
+
+bool ShellRun::hasAssociatedProgram(const QString &path)
+{
+    if (associationLookup())
+        return associationLookup()(path);
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return true;
+#else
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        return true;
+    const QString type = askXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (type.isEmpty())
+        return true;
+    return !askXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
+#endif
 }
 
 bool ShellRun::startProgram(const QString &program, const QStringList &arguments,

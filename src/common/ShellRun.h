@@ -15,8 +15,15 @@ public:
     // False when the file is missing or nothing could open it.
     static bool openDocument(const QString &path);
 
+    // True when the desktop names a program for the document's type, or
+    // cannot tell (Windows: the shell decides when it opens).
+    static bool hasAssociatedProgram(const QString &path);
+
     // Tests record the documents handed to the desktop instead of opening
-    // them; an empty function restores the desktop.
+    // them, and say which types have a program; an empty function restores
+    // the desktop.
     using DocumentOpener = std::function<bool(const QString &path)>;
     static void setDocumentOpener(DocumentOpener opener);
+    using AssociationLookup = std::function<bool(const QString &path)>;
+    static void setAssociationLookup(AssociationLookup lookup);
 };

@@ -47,6 +47,9 @@ void THelpMenu::HelpInit()
         const QString document = DocumentPath(relative);
         if (relative.isEmpty() || !QFileInfo(document).isFile())
             continue;
+        const QString suffix = QFileInfo(document).suffix().toLower();
+        if (m_firstPage.isEmpty() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm")))
+            m_firstPage = document;
         QAction *item = m_menu->addAction(caption.isEmpty() ? QFileInfo(document).fileName() : caption);
         item->setObjectName(QStringLiteral("HelpDocument%1").arg(n));
         item->setProperty(DocumentProperty, document);
@@ -72,7 +75,14 @@ void THelpMenu::HelpOpenFile(QObject *sender)
 
 void THelpMenu::HelpContents()
 {
-    Open(m_helpPath + ManualFile);
+    const QString manual = m_helpPath + ManualFile;
+    if (!QFileInfo(manual).isFile())
+        return;
+    if (!m_firstPage.isEmpty() && !ShellRun::hasAssociatedProgram(manual)) {
+        Open(m_firstPage);
+        return;
+    }
+    Open(manual);
 }
 
 void THelpMenu::Open(const QString &document)

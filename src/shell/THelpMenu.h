@@ -22,7 +22,8 @@ public:
     void HelpInit();
     // The click of an appended item: opens the item's document.
     void HelpOpenFile(QObject *sender);
-    // "使用说明".
+    // "使用说明": Kelvo.chm, or, when the desktop has no program for it, the
+    // first HTML page of help.ini, so that the manual still opens.
     void HelpContents();
 
     // The document behind an appended item ("" for anything else).
@@ -34,4 +35,5 @@ private:
 
     QMenu *m_menu;
     QString m_helpPath;
+    QString m_firstPage;
 };

@@ -41,6 +41,8 @@ private slots:
     void startFailures();
     void openMissingDocumentFails();
     void opensDocumentWithDesktopOpener();
+    void associationFromTheDesktopDatabase_data();
+    void associationFromTheDesktopDatabase();
 };
 
 void TestShellRun::startsProgramWithArgumentsInFolder()
@@ -118,6 +120,37 @@ void TestShellRun::opensDocumentWithDesktopOpener()
     QVERIFY(opened);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QCOMPARE(QString::fromUtf8(contents(record)), document);
+}
+
+void TestShellRun::associationFromTheDesktopDatabase_data()
+{
+    QTest::addColumn<QByteArray>("xdgMime");
+    QTest::addColumn<bool>("associated");
+    const QByteArray type = "#!/bin/sh\nif [ \"$2\" = filetype ]; then echo application/vnd.ms-htmlhelp; exit 0; fi\n";
+    QTest::newRow("a viewer is the default") << type + "echo xchm.desktop\n" << true;
+    QTest::newRow("no program for the type") << type + "exit 0\n" << false;
+    QTest::newRow("the database cannot be asked") << QByteArray("#!/bin/sh\nexit 4\n") << true;
+    QTest::newRow("no xdg-mime") << QByteArray() << true;
+}
+
+void TestShellRun::associationFromTheDesktopDatabase()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the shell decides on Windows");
+#endif
+    QFETCH(QByteArray, xdgMime);
+    QFETCH(bool, associated);
+    QTemporaryDir bin;
+    QTemporaryDir docs;
+    if (!xdgMime.isEmpty())
+        writeScript(bin, QStringLiteral("xdg-mime"), xdgMime, true);
+    const QString manual = writeScript(docs, QStringLiteral("Kelvo.chm"), "ITSF", false);
+    const QByteArray path = qgetenv("PATH");
+    // Only the folder of the stand-in, so that the system's own is not found.
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const bool found = ShellRun::hasAssociatedProgram(manual);
+    qputenv("PATH", path);
+    QCOMPARE(found, associated);
 }
 
 static TestRegistry::Add<TestShellRun> registration;

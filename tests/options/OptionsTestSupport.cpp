@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QStringList messages(const DialogScript &script)
 {
@@ -22,11 +23,14 @@ OpenedDocuments::OpenedDocuments()
         paths << path;
         return true;
     });
+    ShellRun::setAssociationLookup(
+        [this](const QString &path) { return !unassociated.contains(QFileInfo(path).suffix().toLower()); });
 }
 
 OpenedDocuments::~OpenedDocuments()
 {
     ShellRun::setDocumentOpener({});
+    ShellRun::setAssociationLookup({});
 }
 
 OptionsInstallation::OptionsInstallation()

@@ -11,12 +11,15 @@
 // The texts of the message boxes among the requests, in order.
 QStringList messages(const DialogScript &script);
 
-// Records the documents handed to the desktop instead of opening them.
+// Records the documents handed to the desktop instead of opening them, and
+// stands in for the desktop's table of programs.
 class OpenedDocuments {
 public:
     OpenedDocuments();
     ~OpenedDocuments();
     QStringList paths;
+    // Whether the desktop has a program for the files of a type (suffix).
+    QStringList unassociated;
 };
 
 // A throw-away installation kelvo/{bin,config,help,data,update} with the

@@ -127,6 +127,12 @@ void TestHelpMenu::mainWindowHelpCommands()
     main.MenuHelp->actions().last()->trigger();
     QCOMPARE(opened.paths, (QStringList{install.help() + QStringLiteral("Kelvo.chm"), install.help() + QStringLiteral("notes.txt")}));
     QVERIFY(seam.requests().isEmpty());
+
+    // Without a CHM viewer on the desktop the first HTML page opens instead.
+    opened.paths.clear();
+    opened.unassociated << QStringLiteral("chm");
+    main.HelpContents1->trigger();
+    QCOMPARE(opened.paths, QStringList{install.help() + QStringLiteral("index.html")});
 }
 
 void TestHelpMenu::manualMissingShowsNothing()
