@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,8 +132,7 @@ TRvSystem::Destination TFrmOutputSetup::chosenDestination() const
 
 void TFrmOutputSetup::loadFromPrinter()
 {
-    const bool native = m_printer.outputFormat() == QPrinter::NativeFormat && !m_printer.printerName().isEmpty();
-    LblPrinter->setText(native ? m_printer.printerName() : QStringLiteral("（没有安装打印机）"));
+    LblPrinter->setText(TRvSystem::printerCaption(m_printer));
     SpnCopies->setValue(qMax(1, m_printer.copyCount()));
     ChkCollate->setChecked(m_printer.collateCopies());
     const int duplex = CobDuplex->findData(int(m_printer.duplex()));
@@ -152,12 +150,7 @@ void TFrmOutputSetup::storeToPrinter()
 void TFrmOutputSetup::BtnPrinterSetupClick()
 {
     storeToPrinter();
-    QPrintDialog dialog(&m_printer, this);
-    dialog.setObjectName(QStringLiteral("PrinterSetup"));
-    dialog.setWindowTitle(QStringLiteral("打印机设置"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile,
-                     m_system.allowedDestinations().testFlag(TRvSystem::Destination::File));
-    if (Dialogs::exec(&dialog) == QDialog::Accepted)
+    if (m_system.runPrinterDialog(m_printer, this, QStringLiteral("打印机设置")))
         loadFromPrinter();
 }
 

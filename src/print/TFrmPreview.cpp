@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
@@ -108,13 +107,7 @@ void TFrmPreview::PreviewPaintRequested(QPrinter *target)
 
 void TFrmPreview::ActPrintExecute()
 {
-    QPrintDialog dialog(&m_printer, this);
-    dialog.setObjectName(QStringLiteral("PrinterSetup"));
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile,
-                     m_system.allowedDestinations().testFlag(TRvSystem::Destination::File));
-    dialog.setMinMax(1, qMax(1, m_layout.pageCount()));
-    if (Dialogs::exec(&dialog) != QDialog::Accepted)
+    if (!m_system.runPrinterDialog(m_printer, this, QStringLiteral("打印"), qMax(1, m_layout.pageCount())))
         return;
     m_system.printPages(m_printer, m_layout);
 }

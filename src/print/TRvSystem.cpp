@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <cstdio>
@@ -70,6 +71,10 @@ void TRvSystem::execute(const ReportProject &project, const ReportParameters &pa
         runPreview(layout);
         break;
     case Destination::Printer:
+        // With no printer installed the PDF printer is still there to choose.
+        if (!canPrintOn(printer())
+            && !runPrinterDialog(printer(), m_owner, QStringLiteral("打印"), layout.pageCount()))
+            return;
         printPages(printer(), layout);
         break;
     case Destination::File:
@@ -128,13 +133,37 @@ void TRvSystem::runFile(const ReportLayout &layout)
     renderToPdf(layout, path);
 }
 
+bool TRvSystem::canPrintOn(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty();
+}
+
+QString TRvSystem::printerCaption(const QPrinter &printer)
+{
+    if (!canPrintOn(printer))
+        return QStringLiteral("（没有安装打印机）");
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("PDF 文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName()));
+    return printer.printerName();
+}
+
+bool TRvSystem::runPrinterDialog(QPrinter &target, QWidget *parent, const QString &title, int pages)
+{
+    QPrintDialog dialog(&target, parent);
+    dialog.setObjectName(QStringLiteral("PrinterSetup"));
+    dialog.setWindowTitle(title);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (pages > 0)
+        dialog.setMinMax(1, pages);
+    return Dialogs::exec(&dialog) == QDialog::Accepted;
+}
+
 void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
 {
-    // Output to a file is only ever the file destination's, never the printer's.
-    const bool toFile = target.outputFormat() != QPrinter::NativeFormat || target.printerName().isEmpty()
-                        || !target.outputFileName().isEmpty();
-    if (toFile && !m_allowed.testFlag(Destination::File))
-        throw KelvoError(QStringLiteral("没有可用的打印机，请先安装打印机。"));
+    if (!canPrintOn(target))
+        throw KelvoError(QStringLiteral("没有可用的打印机：请先安装打印机，或在打印机设置中选择 PDF 打印机并指定文件。"));
     target.setDocName(m_docName);
     target.setFullPage(true);
     int from = 1;

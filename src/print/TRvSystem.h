@@ -96,6 +96,15 @@ public:
     // The printer the set-up window and the preview work on.
     QPrinter &printer();
 
+    // Qt's printer dialog with the PDF printer among the printers (the file
+    // name asked in the dialog, as any PDF printer asks it); pages > 0 lets
+    // the user choose a range. True when the user accepted.
+    bool runPrinterDialog(QPrinter &printer, QWidget *parent, const QString &title, int pages = 0);
+    // A printer of the system, or the PDF printer with its file chosen.
+    static bool canPrintOn(const QPrinter &printer);
+    // What the set-up window shows as the printer.
+    static QString printerCaption(const QPrinter &printer);
+
     // "%p" replaced by the page number.
     static QString statusText(const QString &format, int page);
 

@@ -175,7 +175,7 @@ void TestReportEngine::setupWindow()
     QVERIFY(!fileOffered);
     QVERIFY(choicesEnabled);
     QCOMPARE(setupButton, QStringLiteral("打印机设置..."));
-    QVERIFY(!printToFile);
+    QVERIFY(printToFile);   // the PDF printer is one of the printers
     QCOMPARE(status.count(), 0);   // cancelled: nothing made
 }
 
@@ -226,20 +226,72 @@ void TestReportEngine::previewWindow()
     QCOMPARE(texts, QStringList({"正在创建 1", "正在创建 2"}));
 }
 
+// The preview shows the continuation sheets after the form's pages, and
+// its page count includes them.
+void TestReportEngine::previewShowsSheets()
+{
+    TMyPrint print(nullptr);
+    const ReportProject project = drugProject();
+    ReportParameters parameters = sampleParameters();
+    parameters.insert(QStringLiteral("AdvName"), QString(5000, QChar(0x836F)));
+    const int expected = ReportLayout::prepare(project, parameters).pageCount();
+    QVERIFY(expected > project.pageCount());
+    Recorder recorder;
+    int pages = 0;
+    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
+        if (request.dialogName == QLatin1String("OutputSetup"))
+            return int(TRvSystem::SetupPreview);
+        if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
+            preview->show();
+            pages = preview->PreviewWidget->pageCount();
+            preview->hide();
+        }
+        return 0;
+    });
+    print.reportSystem().execute(project, parameters);
+    QCOMPARE(pages, expected);
+}
+
+// Without a printer installed, choosing the printer asks for one: the PDF
+// printer is there, and prints every page into the file named in the dialog.
+void TestReportEngine::printerDestinationWithoutPrinter_data()
+{
+    QTest::addColumn<QString>("fileName");   // empty: the dialog is cancelled
+    QTest::newRow("cancelled") << QString();
+    QTest::newRow("PDF printer") << QStringLiteral("打印件.pdf");
+}
+
 void TestReportEngine::printerDestinationWithoutPrinter()
 {
+    QFETCH(QString, fileName);
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("a printer is installed here; this test would print on it");
     TMyPrint print(nullptr);
     const ReportProject project = drugProject();
+    const QString out = fileName.isEmpty() ? QString() : m_tmp.filePath(fileName);
     Recorder recorder;
-    recorder.setModalHandler([](const Dialogs::Request &, QDialog *) { return int(TRvSystem::SetupPrinter); });
-    try {
-        print.reportSystem().execute(project, sampleParameters());
-        QFAIL("printing without a printer did not fail");
-    } catch (const KelvoError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("打印机")), qPrintable(e.message()));
-    }
+    bool pdfOffered = false;
+    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
+        if (request.dialogName == QLatin1String("OutputSetup"))
+            return int(TRvSystem::SetupPrinter);
+        auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+        if (!printDialog)
+            return 0;
+        pdfOffered = printDialog->testOption(QAbstractPrintDialog::PrintToFile);
+        if (out.isEmpty())
+            return int(QDialog::Rejected);
+        printDialog->printer()->setOutputFileName(out);   // what the dialog's file field gives
+        return int(QDialog::Accepted);
+    });
+    print.reportSystem().execute(project, sampleParameters());
+    QCOMPARE(recorder.summary(), QStringList({"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup"}));
+    QVERIFY(pdfOffered);
+    if (out.isEmpty())
+        return;
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(pdfPageCount(file.readAll()), 2);
+    QCOMPARE(TRvSystem::printerCaption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + out);
 }
 
 void TestReportEngine::printingStatusAndFileGuard()
@@ -264,13 +316,14 @@ void TestReportEngine::printingStatusAndFileGuard()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
 
-    // The print program's engine never writes a file through the printer.
+    // A printer that is neither one of the system's nor the PDF printer with
+    // its file is refused.
     TMyPrint print(nullptr);
-    QPrinter toFile(QPrinter::HighResolution);
-    toFile.setOutputFormat(QPrinter::PdfFormat);
-    toFile.setOutputFileName(m_tmp.filePath(QStringLiteral("refused.pdf")));
-    QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(toFile, ReportLayout::prepare(project, sampleParameters())));
-    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("refused.pdf"))));
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    QVERIFY(!TRvSystem::canPrintOn(nowhere));
+    QCOMPARE(TRvSystem::printerCaption(nowhere), QStringLiteral("（没有安装打印机）"));
+    QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(nowhere, ReportLayout::prepare(project, sampleParameters())));
 }
 
 void TestReportEngine::renderToPdf()

@@ -13,6 +13,8 @@ private slots:
     void projectParameters();
     void setupWindow();
     void previewWindow();
+    void previewShowsSheets();
+    void printerDestinationWithoutPrinter_data();
     void printerDestinationWithoutPrinter();
     void printingStatusAndFileGuard();
     void renderToPdf();
