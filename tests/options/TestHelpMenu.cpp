@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -22,6 +23,7 @@ private slots:
     void manualMissingShowsNothing();
     void shippedHelpListsExistingPages();
     void compiledManualHoldsEveryPage();
+    void compileStepKeepsTheCaptions();
 };
 
 namespace {
@@ -190,6 +192,33 @@ void TestHelpMenu::compiledManualHoldsEveryPage()
         QVERIFY2(chm.contains(name), name.constData());
     }
     QVERIFY(chm.contains("/images/options-owner.png"));
+#endif
+}
+
+void TestHelpMenu::compileStepKeepsTheCaptions()
+{
+#ifndef KELVO_MANUAL_CHM
+    QSKIP("the build found no CHM compiler");
+#else
+    // The build's own step, on a small help folder: the contents keep the
+    // GB2312 captions whole (";" included), name an empty caption by its
+    // file, and leave out a page that is not there.
+    QTemporaryDir dir;
+    QProcess step;
+    step.start(QStringLiteral(KELVO_CMAKE_COMMAND),
+               {QStringLiteral("-DCHMCMD=" KELVO_CHMCMD_PATH), QStringLiteral("-DPAGES=" KELVO_FIXTURES "/help"),
+                QStringLiteral("-DIMAGES=") + dir.filePath(QStringLiteral("no-pictures")),
+                QStringLiteral("-DWORK=") + dir.filePath(QStringLiteral("work")),
+                QStringLiteral("-DOUT=") + dir.filePath(QStringLiteral("out/Kelvo.chm")),
+                QStringLiteral("-P"), QStringLiteral(KELVO_SOURCE_DIR "/tools/help/make-chm.cmake")});
+    QVERIFY(step.waitForFinished(60000));
+    QVERIFY2(step.exitCode() == 0, step.readAllStandardError().constData());
+    QVERIFY(readFile(dir.filePath(QStringLiteral("out/Kelvo.chm"))).startsWith("ITSF"));
+    const QByteArray contents = readFile(dir.filePath(QStringLiteral("work/Kelvo.hhc")));
+    QVERIFY(contents.contains(gbk(QStringLiteral("value=\"一、填写;说明\"><param name=\"Local\" value=\"a.html\""))));
+    QVERIFY(contents.contains(gbk(QStringLiteral("value=\"b.html\"><param name=\"Local\" value=\"b.html\""))));
+    QVERIFY(!contents.contains("missing.html"));
+    QVERIFY(readFile(dir.filePath(QStringLiteral("work/Kelvo.hhp"))).contains(gbk(QStringLiteral("Title=甲页"))));
 #endif
 }
 

@@ -14,21 +14,26 @@ foreach(picture ${pictures})
   file(COPY ${IMAGES}/${picture} DESTINATION ${WORK}/images)
 endforeach()
 
-# help.ini: caption<N> and path<N> of section [help].
-file(STRINGS ${PAGES}/help.ini lines)
+# help.ini: caption<N> and path<N> of section [help]. Read as bytes and
+# matched key by key (file(STRINGS) would drop the GB2312 bytes, and a list
+# would split a caption at ";").
+file(READ ${PAGES}/help.ini ini)
+set(ini "\n${ini}")
 set(count 0)
-foreach(line ${lines})
-  if(line MATCHES "^count=([0-9]+)")
-    set(count ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^caption([0-9]+)=(.*)$")
-    set(caption_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-  elseif(line MATCHES "^path([0-9]+)=(.*)$")
-    set(path_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-  endif()
-endforeach()
+if(ini MATCHES "\ncount=([0-9]+)")
+  set(count ${CMAKE_MATCH_1})
+endif()
 if(count EQUAL 0)
   message(FATAL_ERROR "make-chm: help.ini lists no pages")
 endif()
+foreach(n RANGE 1 ${count})
+  if(ini MATCHES "\ncaption${n}=([^\r\n]*)")
+    set(caption_${n} "${CMAKE_MATCH_1}")
+  endif()
+  if(ini MATCHES "\npath${n}=([^\r\n]*)")
+    set(path_${n} "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
 
 set(toc "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head><body>\n<ul>\n")
 set(first "")
@@ -37,7 +42,14 @@ foreach(n RANGE 1 ${count})
     continue()
   endif()
   string(STRIP "${path_${n}}" path)
+  # As the Help menu does: a listed page that is not there has no entry.
+  if(path STREQUAL "" OR NOT EXISTS ${PAGES}/${path})
+    continue()
+  endif()
   string(STRIP "${caption_${n}}" caption)
+  if(caption STREQUAL "")
+    get_filename_component(caption "${path}" NAME)
+  endif()
   if(first STREQUAL "")
     set(first ${path})
   endif()
@@ -53,6 +65,12 @@ endforeach()
 foreach(picture ${pictures})
   string(APPEND files "images/${picture}\n")
 endforeach()
+# The viewer's title: the first page's own, in its own code page.
+set(title "Kelvo")
+file(READ ${PAGES}/${first} first_page)
+if(first_page MATCHES "<title>([^<]*)</title>")
+  set(title "${CMAKE_MATCH_1}")
+endif()
 get_filename_component(chm_name ${OUT} NAME)
 file(WRITE ${WORK}/Kelvo.hhp "[OPTIONS]
 Compatibility=1.1 or later
@@ -61,7 +79,7 @@ Contents file=Kelvo.hhc
 Default topic=${first}
 Display compile progress=No
 Language=0x804
-Title=Kelvo
+Title=${title}
 
 [FILES]
 ${files}")
