@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +124,7 @@ private:
     QTemporaryDir m_tmp;
     QString m_prefix;
     QStringList m_treeBefore;
+    QString m_sanitizerReports;
     bool m_asNobody = false;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
@@ -158,11 +160,21 @@ void TestInstall::initTestCase()
     } else {
         QVERIFY(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), kelvoRoot()}) == 0);
     }
+    m_sanitizerReports = m_tmp.path() + QStringLiteral("/sanitizer-reports");
+    QDir().mkpath(m_sanitizerReports);
+    // Everyone may write there (the programs may run as another user).
+    QFile::setPermissions(m_sanitizerReports, QFileDevice::Permissions(0x7777));
     m_treeBefore = snapshot(kelvoRoot());
 }
 
 void TestInstall::cleanupTestCase()
 {
+    const QRegularExpression logPath(QStringLiteral("log_path=([^:]*)"));
+    const QString collected = QFileInfo(logPath.match(qEnvironmentVariable("ASAN_OPTIONS")).captured(1)).path();
+    for (const QFileInfo &report : QDir(m_sanitizerReports).entryInfoList(QDir::Files)) {
+        if (!collected.isEmpty() && collected != QLatin1String("."))
+            QFile::copy(report.filePath(), collected + QStringLiteral("/installed-") + report.fileName());
+    }
     if (!m_prefix.isEmpty())
         QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), m_prefix});
 }
@@ -192,6 +204,20 @@ QProcessEnvironment TestInstall::userEnvironment(const QString &home) const
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), home + QStringLiteral("/dialogs.jsonl"));
+    // Sanitizer builds: the programs keep the test run's options, and write
+    // their findings where the user who runs them may write; cleanupTestCase
+    // hands them on to the folder the run collects them in.
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        QString options = qEnvironmentVariable(name);
+        if (options.isEmpty())
+            continue;
+        static const QRegularExpression logPath(QStringLiteral("log_path=([^:]*)"));
+        const QRegularExpressionMatch match = logPath.match(options);
+        if (match.hasMatch())
+            options.replace(match.capturedStart(1), match.capturedLength(1),
+                            m_sanitizerReports + QLatin1Char('/') + QFileInfo(match.captured(1)).fileName());
+        env.insert(QLatin1String(name), options);
+    }
     return env;
 }
 
