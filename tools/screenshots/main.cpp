@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -89,7 +90,11 @@ public:
     bool save(QWidget *widget, const QString &name)
     {
         settle();
-        const QPixmap picture = widget->grab();
+        return savePixmap(widget->grab(), name);
+    }
+
+    bool savePixmap(const QPixmap &picture, const QString &name)
+    {
         const QString path = m_out + QLatin1Char('/') + name + QStringLiteral(".png");
         if (picture.isNull() || !picture.save(path, "PNG")) {
             std::fprintf(stderr, "kelvo_screenshots: cannot write %s\n", qPrintable(path));
@@ -185,6 +190,31 @@ void scrollTo(TFrmChild *child, int y)
     settle();
 }
 
+// File › 新建 as it opens: the menu and its submenu of the kinds, drawn
+// where they stand on the screen.
+void menuPicture(Shooter &shoot, TFrmMain &main)
+{
+    QMenu *file = main.MenuFile;
+    QMenu *kinds = main.New1;
+    file->popup(QPoint(0, 0));
+    settle(80);
+    const QRect item = file->actionGeometry(kinds->menuAction());
+    kinds->popup(QPoint(file->width() - 3, item.top()));
+    settle(80);
+    const QPixmap left = file->grab();
+    const QPixmap right = kinds->grab();
+    QPixmap both(file->width() - 3 + right.width(), qMax(left.height(), item.top() + right.height()));
+    both.fill(Qt::white);
+    {
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, left);
+        painter.drawPixmap(file->width() - 3, item.top(), right);
+    }
+    kinds->hide();
+    file->hide();
+    shoot.savePixmap(both, QStringLiteral("menu-new"));
+}
+
 // The printed form as the print program renders it (its PDF output), the
 // advertisement's page with its continuation reference and the sheet itself.
 void printPictures(Shooter &shoot, const QString &root, const Options &options)
@@ -259,6 +289,8 @@ int run(const Options &options)
     main.show();
     waitForTree(main);
     shoot.save(&main, QStringLiteral("main"));
+
+    menuPicture(shoot, main);
 
     TFrmChild *fresh = main.Docs().NewDocument(0);
     settle(100);
