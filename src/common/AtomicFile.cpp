@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "KelvoError.h"
+#include "RegularFile.h"
 
 #include <QSaveFile>
 
@@ -38,6 +39,8 @@ bool syncToDisk(QSaveFile &out, QString *reason)
 
 void AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
+    // Renaming over a pipe or a device would replace it with a file.
+    RegularFile::refuseSpecial(path);
     QSaveFile out(path);
     // Unbuffered, so that a short write shows at once with the system's text.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 
 #include <QFile>
@@ -234,12 +235,12 @@ void checkValue(const QString &value)
 
 IniFile::IniFile(const QString &path) : m_path(path) {}
 
+// A file that cannot be read reads as empty, as the profile functions read it;
+// one that is not a regular file is refused (SpecialFileError).
 std::shared_ptr<const IniFile::Content> IniFile::content() const
 {
-    QFile f(m_path);
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
+    RegularFile::read(m_path, &bytes);
     if (!m_cache || m_cache->bytes != bytes)
         m_cache = Content::fromBytes(bytes);
     return m_cache;
@@ -249,12 +250,10 @@ std::shared_ptr<const IniFile::Content> IniFile::content() const
 // rewriting it from nothing would lose everything it holds.
 std::shared_ptr<const IniFile::Content> IniFile::contentForWrite() const
 {
-    QFile f(m_path);
-    if (f.exists() && !f.open(QIODevice::ReadOnly))
-        throw KelvoError(QStringLiteral("%1: %2").arg(m_path, f.errorString()));
-    QByteArray bytes = f.isOpen() ? f.readAll() : QByteArray();
-    if (f.isOpen() && f.error() != QFileDevice::NoError)
-        throw KelvoError(QStringLiteral("%1: %2").arg(m_path, f.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (RegularFile::read(m_path, &bytes, &error) == RegularFile::Status::Unreadable)
+        throw KelvoError(QStringLiteral("%1: %2").arg(m_path, error));
     if (!m_cache || m_cache->bytes != bytes)
         m_cache = Content::fromBytes(bytes);
     return m_cache;

@@ -2,6 +2,7 @@
 
 #include "ElementPath.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "XmlDocument.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ const QStringList PictureSteps = {QStringLiteral("Session"), QStringLiteral("Adv
 // Pictures and the like are not parsed: a data file is XML from its first byte.
 bool looksLikeXml(const QString &path)
 {
+    if (RegularFile::isSpecial(path))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,6 +327,8 @@ XmlDocument &XmlDocument::operator=(XmlDocument &&o) noexcept
 
 XmlDocument XmlDocument::load(const QString &path)
 {
+    // A pipe or a device is refused before it is opened: the open would wait.
+    RegularFile::refuseSpecial(path);
     QFile f(path);
     const QFileInfo info(path);
     auto failed = [&](const QString &reason) {

@@ -3,6 +3,7 @@
 #include "ElementPath.h"
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "XmlDocument.h"
 
 #include <QFile>
@@ -29,8 +30,9 @@ QString nameError(const QStringList &steps)
 
 QByteArray fileBytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    RegularFile::read(path, &bytes);
+    return bytes;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TPagePictureCache.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -38,6 +40,9 @@ QHash<Key, Entry> &pictures()
 
 QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
 {
+    // A pipe would hold the window until someone writes to it.
+    if (RegularFile::isSpecial(path))
+        return QPixmap();
     QImageReader reader(path);
     // Formats that can (JPEG) decode straight at the smaller size.
     reader.setScaledSize(pixels);

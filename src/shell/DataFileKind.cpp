@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "SpecialFileError.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ QList<DataFileKind> DataFileKind::LoadList(const QString &configIniPath, const Q
                               relativeToConfig(configPath, ini.readString(section, QStringLiteral("path"))),
                               ini.readString(section, QStringLiteral("ext"), QStringLiteral(".xml"))));
         }
+    } catch (const SpecialFileError &) {
+        throw;   // a pipe or a device is refused, not taken for an empty list
     } catch (const KelvoError &) {
         // An unreadable configuration runs the program with nothing to create or open.
         kinds.clear();

@@ -7,6 +7,7 @@
 #include "ErrorGuard.h"
 #include "FilePlaces.h"
 #include "KelvoError.h"
+#include "SpecialFileError.h"
 #include "LoadView.h"
 #include "TApplicantFill.h"
 #include "TDocPanel.h"
@@ -626,6 +627,8 @@ void TDocManager::FilePrintExecute()
     m_print.SetRequestPath(path);
     try {
         m_print.HandOffToPrinter(path);
+    } catch (const SpecialFileError &) {
+        throw;   // a hand-off file that is a pipe or a device: said as such
     } catch (const KelvoError &) {
         Dialogs::message(QStringLiteral("请检查打印机是否准备就绪！"));
     }

@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "Dialogs.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "TFrmViewLog.h"
 #include "TextCodec.h"
 
@@ -39,16 +40,26 @@ QList<QByteArray> splitLines(const QByteArray &bytes)
     return lines;
 }
 
-QByteArray readFile(const QString &path)
+// The lines of the file; none when there is no file.
+QList<QByteArray> readFileLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return file.readAll();
+    QByteArray bytes;
+    QString error;
+    switch (RegularFile::read(path, &bytes, &error)) {
+    case RegularFile::Status::Read:
+        return splitLines(bytes);
+    case RegularFile::Status::Missing:
+        return {};
+    case RegularFile::Status::Unreadable:
+        break;
+    }
+    throw KelvoError(QStringLiteral("%1: %2").arg(path, error));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
+    // Written in place, a pipe would hold the program until someone reads it.
+    RegularFile::refuseSpecial(path);
     QSaveFile file(path);
     // A log the user may write in a folder he may not (an installation owned
     // by the administrator) is written in place.
@@ -102,9 +113,7 @@ QString TSysLog::FormatEntry(const TLog &entry)
 void TSysLog::Flush()
 {
     // Lines already in the file are kept byte for byte, whatever they hold.
-    QList<QByteArray> lines;
-    if (QFile::exists(m_logPath))
-        lines = splitLines(readFile(m_logPath));
+    QList<QByteArray> lines = readFileLines(m_logPath);
     for (const QString &line : m_pending)
         lines.append(TextCodec::encode(line));
     writeFile(m_logPath, joinLines(lines));
@@ -122,9 +131,7 @@ void TSysLog::ShowViewer()
 QStringList TSysLog::ReadLines(const QString &path)
 {
     QStringList lines;
-    if (!QFile::exists(path))
-        return lines;
-    for (const QByteArray &line : splitLines(readFile(path)))
+    for (const QByteArray &line : readFileLines(path))
         lines.append(TextCodec::decode(line));
     return lines;
 }

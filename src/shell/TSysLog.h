@@ -33,7 +33,8 @@ public:
     void ShowViewer();
 
     // The lines of a log file; none when it does not exist. Throws KelvoError
-    // when it exists but cannot be read.
+    // when it exists but cannot be read, SpecialFileError when it is no
+    // regular file (the log is then neither read nor written).
     static QStringList ReadLines(const QString &path);
     // Writes lines as code page 936 text, each ended by CR LF.
     static void WriteLines(const QString &path, const QStringList &lines);

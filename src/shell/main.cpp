@@ -5,6 +5,7 @@
 #include "FontWarmUp.h"
 #include "Platform.h"
 #include "SingleInstance.h"
+#include "SpecialFileError.h"
 #include "TAppStyle.h"
 #include "TFrmMain.h"
 #include "TFrmSplash.h"
@@ -151,11 +152,11 @@ int run(QApplication &app, FontWarmUp &fonts)
     if (!handOverOrAcquire(instance))
         return 0;
 
+    Dialogs::installFromEnvironment();
     try {
         // Where this start keeps its settings, log and hand-off file.
         FilePlaces::setCurrent(FilePlaces::forProgram(QCoreApplication::applicationFilePath()));
         AppIcon::apply();
-        Dialogs::installFromEnvironment();
         ErrorGuard::setTitle(Title);
         QApplication::setStyle(new TAppStyle);
         useSongFace();
@@ -165,6 +166,11 @@ int run(QApplication &app, FontWarmUp &fonts)
                               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTranslator);
         return runMainWindow(app, fonts);
+    } catch (const SpecialFileError &e) {
+        // A settings file that is a pipe or a device: the user must learn why
+        // the program does not come up. The instance lock goes on return.
+        Dialogs::message(e.message(), Title);
+        return 1;
     } catch (...) {
         // An error escaping the start-up or the message loop ends the program
         // without a message; the instance lock goes with it.

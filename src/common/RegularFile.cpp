@@ -1,0 +1,153 @@
+#include "RegularFile.h"
+
+#include "SpecialFileError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <system_error>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+SpecialFileError::SpecialFileError(const QString &path)
+    : KelvoError(QStringLiteral("%1 不是普通文件（而是管道、设备或套接字），程序不能读写它。")
+                     .arg(QDir::toNativeSeparators(path)))
+{
+}
+
+namespace {
+
+QString systemText(int code)
+{
+    return QString::fromStdString(std::generic_category().message(code));
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+// Opened without blocking, so that a pipe without a writer cannot hold the
+// program, and looked at through the open descriptor, so that what is read is
+// what was checked.
+RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return Status::Missing;
+        if (code == ENXIO)
+            throw SpecialFileError(path);   // a socket, a device without a driver
+        if (error)
+            *error = systemText(code);
+        return Status::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        if (error)
+            *error = systemText(code);
+        return Status::Unreadable;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = systemText(EISDIR);
+        return Status::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw SpecialFileError(path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = file.errorString();
+        return Status::Unreadable;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        if (error)
+            *error = file.errorString();
+        return Status::Unreadable;
+    }
+    return Status::Read;
+}
+
+bool RegularFile::isSpecial(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+        && !S_ISDIR(info.st_mode);
+}
+
+#else
+
+RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error)
+{
+    bytes->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::Missing;
+    if (info.isDir()) {
+        if (error)
+            *error = systemText(EISDIR);
+        return Status::Unreadable;
+    }
+    if (!info.isFile())
+        throw SpecialFileError(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return Status::Unreadable;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        if (error)
+            *error = file.errorString();
+        return Status::Unreadable;
+    }
+    return Status::Read;
+}
+
+bool RegularFile::isSpecial(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+#endif
+
+QByteArray RegularFile::readAll(const QString &path)
+{
+    QByteArray bytes;
+    QString error;
+    switch (read(path, &bytes, &error)) {
+    case Status::Read:
+        break;
+    case Status::Missing:
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, systemText(ENOENT)));
+    case Status::Unreadable:
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, error));
+    }
+    return bytes;
+}
+
+void RegularFile::refuseSpecial(const QString &path)
+{
+    if (isSpecial(path))
+        throw SpecialFileError(path);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Reading the program's own files (settings, logs, hand-off files, templates,
+// data files) so that a pipe, a device or a socket is refused with a
+// SpecialFileError instead of being opened for a read that may never end.
+// A folder in a file's place is a file that cannot be read, as it always was.
+class RegularFile {
+public:
+    enum class Status { Read, Missing, Unreadable };
+
+    // Reads the whole file into *bytes. Missing when nothing is there;
+    // Unreadable, with the system's text in *error, when it cannot be read.
+    // Throws SpecialFileError for a pipe, a device or a socket.
+    static Status read(const QString &path, QByteArray *bytes, QString *error = nullptr);
+    // The whole file; throws KelvoError "<path>: <system's text>" when it is
+    // missing or cannot be read, SpecialFileError as read() does.
+    static QByteArray readAll(const QString &path);
+    // Throws SpecialFileError when the path names a pipe, a device or a
+    // socket; a missing path or a folder passes (the write then fails as usual).
+    static void refuseSpecial(const QString &path);
+    // True when the path names a pipe, a device or a socket.
+    static bool isSpecial(const QString &path);
+};

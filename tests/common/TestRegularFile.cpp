@@ -1,0 +1,144 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "AtomicFile.h"
+#include "IniFile.h"
+#include "RegularFile.h"
+#include "SpecialFile.h"
+#include "SpecialFileError.h"
+#include "XmlDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace TestSupport;
+
+namespace {
+
+using Operation = std::function<void(const QString &path)>;
+
+// Every way the programs read or write one of their files by path.
+const QList<QPair<const char *, Operation>> &operations()
+{
+    static const QList<QPair<const char *, Operation>> all = {
+        {"read", [](const QString &path) { QByteArray bytes; RegularFile::read(path, &bytes); }},
+        {"readAll", [](const QString &path) { RegularFile::readAll(path); }},
+        {"INI read", [](const QString &path) { IniFile(path).readString("appcfg", "datapath"); }},
+        {"INI sections", [](const QString &path) { IniFile(path).readSections(); }},
+        {"INI write", [](const QString &path) { IniFile(path).writeString("appcfg", "datapath", "x"); }},
+        {"INI erase", [](const QString &path) { IniFile(path).eraseSection("appcfg"); }},
+        {"atomic write", [](const QString &path) { AtomicFile::write(path, "new"); }},
+        {"XML load", [](const QString &path) { XmlDocument::load(path); }},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestRegularFile : public QObject {
+    Q_OBJECT
+private slots:
+    void specialFilesRefused_data();
+    void specialFilesRefused();
+    void ordinaryPaths_data();
+    void ordinaryPaths();
+};
+
+void TestRegularFile::specialFilesRefused_data()
+{
+    QTest::addColumn<SpecialFile::Kind>("kind");
+    QTest::addColumn<int>("operation");
+    for (SpecialFile::Kind kind : {SpecialFile::Kind::Pipe, SpecialFile::Kind::Socket, SpecialFile::Kind::Device,
+                                   SpecialFile::Kind::LinkToPipe}) {
+        for (int i = 0; i < operations().size(); ++i) {
+            const QString row = SpecialFile::name(kind) + QStringLiteral(", ") + QLatin1String(operations().at(i).first);
+            QTest::newRow(qPrintable(row)) << kind << i;
+        }
+    }
+}
+
+// Refused with the clear message, at once, and left as it was.
+void TestRegularFile::specialFilesRefused()
+{
+    QFETCH(SpecialFile::Kind, kind);
+    QFETCH(int, operation);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kelvo.ini"));
+    QString error;
+    QVERIFY2(SpecialFile::make(kind, path, &error), qPrintable(error));
+
+    QString message;
+    bool refused = false;
+    {
+        const SpecialFile::Watch watch(kind == SpecialFile::Kind::LinkToPipe ? path + ".pipe" : path);
+        try {
+            operations().at(operation).second(path);
+        } catch (const SpecialFileError &e) {
+            refused = true;
+            message = e.message();
+        } catch (const KelvoError &e) {
+            message = e.message();
+        }
+        QVERIFY2(!watch.fired(), "opened the pipe for a blocking read or write");
+    }
+    QVERIFY2(refused, qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("不是普通文件")), qPrintable(message));
+    QVERIFY(SpecialFile::isStill(kind, path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(),
+             kind == SpecialFile::Kind::LinkToPipe ? 2 : 1);
+}
+
+void TestRegularFile::ordinaryPaths_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("file") << "file" << int(RegularFile::Status::Read) << QByteArray("[a]\r\nb=1\r\n");
+    QTest::newRow("empty file") << "empty" << int(RegularFile::Status::Read) << QByteArray();
+    QTest::newRow("link to a file") << "link" << int(RegularFile::Status::Read) << QByteArray("[a]\r\nb=1\r\n");
+    QTest::newRow("missing") << "missing" << int(RegularFile::Status::Missing) << QByteArray();
+    QTest::newRow("dangling link") << "dangling" << int(RegularFile::Status::Missing) << QByteArray();
+    QTest::newRow("below a file") << "below-file" << int(RegularFile::Status::Missing) << QByteArray();
+    // A folder cannot block: it stays a file that cannot be read.
+    QTest::newRow("folder") << "folder" << int(RegularFile::Status::Unreadable) << QByteArray();
+}
+
+void TestRegularFile::ordinaryPaths()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Kelvo.ini"));
+    const QString target = dir.filePath(QStringLiteral("target.ini"));
+    if (situation == QLatin1String("file"))
+        writeBytes(path, bytes);
+    else if (situation == QLatin1String("empty"))
+        writeBytes(path, QByteArray());
+    else if (situation == QLatin1String("link")) {
+        writeBytes(target, bytes);
+        QVERIFY(QFile::link(target, path));
+    } else if (situation == QLatin1String("dangling"))
+        QVERIFY(QFile::link(target, path));
+    else if (situation == QLatin1String("below-file")) {
+        writeBytes(path, "x");
+        path += QStringLiteral("/inner.ini");
+    } else if (situation == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+
+    QByteArray read("left over");
+    QString error;
+    QCOMPARE(int(RegularFile::read(path, &read, &error)), status);
+    QCOMPARE(read, bytes);
+    QCOMPARE(error.isEmpty(), status != int(RegularFile::Status::Unreadable));
+    QVERIFY(!RegularFile::isSpecial(path));
+    RegularFile::refuseSpecial(path);
+}
+
+KELVO_REGISTER_TEST(TestRegularFile)
+#include "TestRegularFile.moc"
