@@ -1,10 +1,14 @@
-# make run | make test | make check | make bench | make package
+# make run | make test | make check | make fuzz | make bench | make package
 BUILD      ?= build
 BENCHBUILD ?= build-release
 CHECKBUILD ?= build-check
+FUZZBUILD  ?= build-fuzz
+# Seconds each fuzz target runs; FUZZ_JOBS targets run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 1
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test check bench package clean
+.PHONY: deps build run test check fuzz bench package clean
 
 deps:
 	@bash scripts/install-deps
@@ -27,6 +31,15 @@ check: deps
 	cmake --build $(CHECKBUILD) -j $(JOBS)
 	bash scripts/run-check $(CHECKBUILD) $(JOBS)
 
+# libFuzzer targets for the readers, built with clang and the sanitizers;
+# each runs FUZZ_SECONDS from its seed corpus under tests/fuzz/corpus/.
+fuzz: deps
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	      -DKELVO_FUZZ=ON -DKELVO_BUILD_TESTS=OFF -DKELVO_BUILD_BENCH=OFF
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+	bash scripts/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_TESTS=OFF
 	cmake --build $(BENCHBUILD) -j $(JOBS)
@@ -37,4 +50,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD) $(FUZZBUILD)

@@ -8,12 +8,16 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 class TestFontWarmUp : public QObject {
     Q_OBJECT
 private slots:
     void fillsTheFontDatabase();
-    void waitWithoutApplicationPartEnds();
-    void repeatedWaitsAndDestructionAreSafe();
+    void everyOrderEnds_data();
+    void everyOrderEnds();
 };
 
 void TestFontWarmUp::fillsTheFontDatabase()
@@ -26,25 +30,37 @@ void TestFontWarmUp::fillsTheFontDatabase()
     QVERIFY(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("数据文件")) > 0);
 }
 
-void TestFontWarmUp::waitWithoutApplicationPartEnds()
+// Every order of the calls a program may make ends: the warm-up thread never
+// waits for an application part that is not coming. Each order runs on a
+// thread of its own, so that one that hangs fails here instead of stopping
+// the whole run.
+void TestFontWarmUp::everyOrderEnds_data()
 {
-    // The thread stops after the system part and never waits for the
-    // application: a program that ends early does not hang.
-    FontWarmUp fonts;
-    fonts.wait();
-    fonts.applicationReady();
-    fonts.wait();
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("destroyed untouched") << "";
+    QTest::newRow("wait without the application part") << "w";
+    QTest::newRow("wait, then the application part, then wait") << "wrw";
+    QTest::newRow("application part, two waits") << "rww";
+    QTest::newRow("application part, destroyed without a wait") << "r";
 }
 
-void TestFontWarmUp::repeatedWaitsAndDestructionAreSafe()
+void TestFontWarmUp::everyOrderEnds()
 {
-    {
-        FontWarmUp untouched;
-    }
-    FontWarmUp fonts;
-    fonts.applicationReady();
-    fonts.wait();
-    fonts.wait();
+    QFETCH(QString, calls);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread([calls, ended] {
+        {
+            FontWarmUp fonts;
+            for (QChar call : calls) {
+                if (call == QLatin1Char('r'))
+                    fonts.applicationReady();
+                else
+                    fonts.wait();
+            }
+        }
+        *ended = true;
+    }).detach();
+    QTRY_VERIFY_WITH_TIMEOUT(ended->load(), 30000);
 }
 
 static TestRegistry::Add<TestFontWarmUp> registration;

@@ -69,6 +69,8 @@ private slots:
     void simplifiedChineseLanguage_data();
     void simplifiedChineseLanguage();
     void instanceIsThisPlatform();
+    void simplifiedChineseSystem_data();
+    void simplifiedChineseSystem();
 
     void findAndSendCloseAcrossProcesses();
     void sendCloseWaitsForSlowAnswer();
@@ -144,9 +146,42 @@ void TestPlatform::simplifiedChineseLanguage()
 void TestPlatform::instanceIsThisPlatform()
 {
     QVERIFY(dynamic_cast<PlatformLinux *>(&Platform::instance()) != nullptr);
-    // The test environment runs in a C locale.
-    QCOMPARE(Platform::instance().isSimplifiedChineseSystem(),
-             PlatformLinux::isSimplifiedChineseLanguage(QLocale::system().uiLanguages().value(0)));
+}
+
+// The system's language as a program started in that environment sees it
+// (the process reads its locale once, at its first use).
+void TestPlatform::simplifiedChineseSystem_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("simplified");
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8" << "" << true;
+    QTest::newRow("zh_SG") << "zh_SG.UTF-8" << "" << true;
+    QTest::newRow("zh_TW") << "zh_TW.UTF-8" << "" << false;
+    QTest::newRow("en_US") << "en_US.UTF-8" << "" << false;
+    QTest::newRow("C") << "C" << "" << false;
+    QTest::newRow("English locale, Chinese messages first") << "en_US.UTF-8" << "zh_CN:en" << true;
+    QTest::newRow("Chinese locale, English messages first") << "zh_CN.UTF-8" << "en_US:zh_CN" << false;
+}
+
+void TestPlatform::simplifiedChineseSystem()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, language);
+    QFETCH(bool, simplified);
+    HelperProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.insert(QStringLiteral("LC_MESSAGES"), lang);
+    if (language.isEmpty())
+        env.remove(QStringLiteral("LANGUAGE"));
+    else
+        env.insert(QStringLiteral("LANGUAGE"), language);
+    helper.process().setProcessEnvironment(env);
+    QVERIFY(helper.start({QStringLiteral("language")}));
+    QCOMPARE(helper.nextLine(), simplified ? QStringLiteral("SIMPLIFIED") : QStringLiteral("OTHER"));
+    QVERIFY(helper.waitForExit());
 }
 
 void TestPlatform::findAndSendCloseAcrossProcesses()

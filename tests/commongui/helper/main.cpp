@@ -3,6 +3,7 @@
 //   window <class> <title> <refusals> <delayMs> [crash]
 //                                       publishes a window; exits when it closes
 //   dialogs                             asks through the dialog seam, prints the answers
+//   language                            prints whether the system counts as Simplified Chinese
 #include "Dialogs.h"
 #include "HelperWindow.h"
 #include "Platform.h"
@@ -79,6 +80,13 @@ int askDialogs(int argc, char **argv)
     return 0;
 }
 
+int tellLanguage(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    say(Platform::instance().isSimplifiedChineseSystem() ? QStringLiteral("SIMPLIFIED") : QStringLiteral("OTHER"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -90,6 +98,8 @@ int main(int argc, char **argv)
         return showWindow(argc, argv);
     if (mode == "dialogs")
         return askDialogs(argc, argv);
-    std::fprintf(stderr, "usage: commongui_helper lock|window|dialogs ...\n");
+    if (mode == "language")
+        return tellLanguage(argc, argv);
+    std::fprintf(stderr, "usage: commongui_helper lock|window|dialogs|language ...\n");
     return 2;
 }
