@@ -452,6 +452,15 @@ private slots:
             << QStringLiteral("Session_A_Class") << QStringLiteral("Session_A_Name_Class") << QStringLiteral("both text");
         QTest::newRow("field without a label") << QStringLiteral("label=\"广告样稿\" ") << QString()
                                                << QStringLiteral("SelPic on page 1 has no label");
+        QTest::newRow("sample without its prefix")
+            << QStringLiteral("name=\"EdtName\" element") << QStringLiteral("name=\"EdtName\" prefix=\"YP-\" element")
+            << QStringLiteral("does not begin with the prefix");
+        QTest::newRow("prefix on a combo box")
+            << QStringLiteral("name=\"CobClass\" check") << QStringLiteral("name=\"CobClass\" prefix=\"YP-\" check")
+            << QStringLiteral("only an edit has a prefix");
+        QTest::newRow("application number printed by no field")
+            << QStringLiteral("certificates=\"1\">") << QStringLiteral("certificates=\"1\" idparam=\"Nothing\">")
+            << QStringLiteral("printed by no field");
         QTest::newRow("row wider than its table") << QStringLiteral("<label width=\"40\">1</label>")
                                                   << QStringLiteral("<label width=\"600\">1</label>")
                                                   << QStringLiteral("pixels wide");
