@@ -25,6 +25,10 @@
 #include "TFrmSplash.h"
 #include "TFrmViewLog.h"
 #include "TFrmWeb.h"
+#ifdef KELVO_HAVE_UPDATER
+#include "TForm1.h"
+#include "TfrmMsg.h"
+#endif
 #include "TFrmOutputSetup.h"
 #include "TRvSystem.h"
 #include "TSysLog.h"
@@ -189,6 +193,28 @@ void scrollTo(TFrmChild *child, int y)
     child->ScrollBox1->verticalScrollBar()->setValue(y);
     settle();
 }
+
+#ifdef KELVO_HAVE_UPDATER
+// The updater's window and its prompt, with a made-up update server.
+void updaterPictures(Shooter &shoot, const QString &root, const Options &options)
+{
+    const QString folder = root + QStringLiteral("update/");
+    QFile::copy(options.install + QStringLiteral("/update/update.ini"), folder + QStringLiteral("update.ini"));
+    QFile::setPermissions(folder + QStringLiteral("update.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    IniFile settings(folder + QStringLiteral("update.ini"));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("count"), QStringLiteral("1"));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("server1"), QStringLiteral("http://update.example.cn"));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("path1"), QStringLiteral("/kelvo/"));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("filename1"), QStringLiteral("RemoteList.ini"));
+    TForm1 window(folder + QStringLiteral("update"), false);
+    window.FormCreate();
+    window.show();
+    shoot.save(&window, QStringLiteral("update"));
+    TfrmMsg prompt(folder);
+    prompt.show();
+    shoot.save(&prompt, QStringLiteral("update-prompt"));
+}
+#endif
 
 // File › 新建 as it opens: the menu and its submenu of the kinds, drawn
 // where they stand on the screen.
@@ -394,6 +420,9 @@ int run(const Options &options)
         shoot.save(&splash, QStringLiteral("splash"));
     }
     printPictures(shoot, root, options);
+#ifdef KELVO_HAVE_UPDATER
+    updaterPictures(shoot, root, options);
+#endif
     for (TDocument *document : main.Docs().Documents())
         document->SetModified(false);
     main.close();
