@@ -5,6 +5,21 @@
 #include "KelvoError.h"
 #include "XmlDocument.h"
 
+namespace {
+
+// XML 1.0 cannot carry these at all; a text holding them is stored without them.
+bool xmlCanCarry(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -40,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const KelvoError &) {
         return 0;
     }
-    if (ElementPath::GetNodeText(written.root(), steps) != value && !steps.isEmpty())
+    if (xmlCanCarry(value) && !steps.isEmpty() && ElementPath::GetNodeText(written.root(), steps) != value)
         FuzzSupport::fail("a text set through a path does not read back", (path + QLatin1Char('|') + value).toUtf8());
     return 0;
 }
