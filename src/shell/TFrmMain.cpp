@@ -103,11 +103,6 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     m_tree = std::make_unique<TDataTree>(*this, *m_docs);
     m_submit = std::make_unique<TSubmitCommands>(*this, *m_docs);
     ConnectDocuments();
-    // Nothing above measures text: the font database may be filling on
-    // another thread until here.
-    if (m_startup.beforeFirstText)
-        m_startup.beforeFirstText();
-    MeasureClientArea();
     CreateStatusBar();
 }
 
@@ -358,12 +353,14 @@ void TFrmMain::CreateClientArea()
     Splitter1 = new QSplitter(Qt::Horizontal, client);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    // The folder panel joins the split in MeasureClientArea: a split measures
-    // its parts as they come.
     CreateFolderPanel();
+    Splitter1->addWidget(PanelFolder);
     MdiArea = new QMdiArea(Splitter1);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     Splitter1->addWidget(MdiArea);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({FolderPanelWidth, 1000});
     layout->addWidget(Splitter1, 1);
 
     setCentralWidget(client);
@@ -414,16 +411,8 @@ void TFrmMain::CreateFolderPanel()
     STVData->setSelectionMode(QAbstractItemView::SingleSelection);
     STVData->setUniformRowHeights(true);
     page->addWidget(STVData);
-    layout->addWidget(PageControl1, 1);
-}
-
-void TFrmMain::MeasureClientArea()
-{
     PageControl1->addTab(TabSheet1, QStringLiteral("数据文件"));
-    Splitter1->insertWidget(0, PanelFolder);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({FolderPanelWidth, 1000});
+    layout->addWidget(PageControl1, 1);
 }
 
 void TFrmMain::CreateStatusBar()

@@ -233,9 +233,6 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateFolderPanel();
-    // The steps of the client area that measure text: the folder list's page
-    // and the folder panel's place in the split.
-    void MeasureClientArea();
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectDocuments();

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // What the main window is started with: where the program lies and the
 // command-line arguments after the program name.
@@ -10,9 +9,6 @@ struct TStartup {
     QStringList arguments;
     // The window shrinks to its centre while it closes; tests turn it off.
     bool animateClose = true;
-    // Called once before the main window measures its first text, so that
-    // the font database may be filled on another thread until then.
-    std::function<void()> beforeFirstText;
 
     static TStartup FromApplication();
 

@@ -2,7 +2,6 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "FilePlaces.h"
-#include "FontWarmUp.h"
 #include "Platform.h"
 #include "SingleInstance.h"
 #include "SpecialFileError.h"
@@ -85,10 +84,9 @@ private:
     QWidget *m_window;
 };
 
-int runMainWindow(QApplication &app, FontWarmUp &fonts)
+int runMainWindow(QApplication &app)
 {
     TStartup startup = TStartup::FromApplication();
-    startup.beforeFirstText = [&fonts] { fonts.wait(); };
     // For benchmarks and process tests: end as soon as the window stands painted.
     const bool exitWhenShown = qEnvironmentVariable("KELVO_EXIT_WHEN_SHOWN") == QLatin1String("1");
     if (exitWhenShown)
@@ -146,7 +144,7 @@ bool handOverOrAcquire(SingleInstance &instance)
     return false;
 }
 
-int run(QApplication &app, FontWarmUp &fonts)
+int run(QApplication &app)
 {
     SingleInstance instance(InstanceName);
     if (!handOverOrAcquire(instance))
@@ -165,7 +163,7 @@ int run(QApplication &app, FontWarmUp &fonts)
         if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTranslator);
-        return runMainWindow(app, fonts);
+        return runMainWindow(app);
     } catch (const SpecialFileError &e) {
         // A settings file that is a pipe or a device: the user must learn why
         // the program does not come up. The instance lock goes on return.
@@ -182,12 +180,6 @@ int run(QApplication &app, FontWarmUp &fonts)
 
 int main(int argc, char *argv[])
 {
-    // The fonts are read while the application object, the splash and the
-    // main window's parts are made.
-    FontWarmUp fonts;
     QApplication app(argc, argv);
-    fonts.applicationReady();
-    const int result = run(app, fonts);
-    fonts.wait();
-    return result;
+    return run(app);
 }

@@ -281,7 +281,6 @@ private slots:
     void shutdownAnimationCompletes();
     void badInputStillStarts_data();
     void badInputStillStarts();
-    void startupWaitsOnceBeforeText();
 
     void styleDrawsFusionPixels_data();
     void styleDrawsFusionPixels();
@@ -1357,25 +1356,6 @@ void TestShell::badInputStillStarts()
     QVERIFY(script.seen.isEmpty());
     main->close();
     QVERIFY(!main->isVisible());
-}
-
-// ---------------------------------------------------------------------------
-// The real program
-
-void TestShell::startupWaitsOnceBeforeText()
-{
-    InstallTree tree;
-    tree.useConfig(QStringLiteral("two_kinds.ini"));
-    TStartup startup = tree.startup();
-    int calls = 0;
-    startup.beforeFirstText = [&calls] { ++calls; };
-    TFrmMain main(startup);
-    QCOMPARE(calls, 1);
-    // The parts made after the wait are there.
-    QCOMPARE(main.PageControl1->count(), 1);
-    QCOMPARE(main.Splitter1->indexOf(main.PanelFolder), 0);
-    QCOMPARE(main.Splitter1->indexOf(main.MdiArea), 1);
-    QVERIFY(main.statusBar());
 }
 
 // ---------------------------------------------------------------------------
