@@ -3,34 +3,15 @@
 // "exposed" when the window system first shows the window (its first expose
 // event), "shown" once it has been painted (its first paint event, then one
 // turn of the event loop), and quits.
+#include "ExposedLine.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 
 namespace {
-
-class ExposedLine : public QObject {
-public:
-    explicit ExposedLine(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
-            && m_window->windowHandle()->isExposed()) {
-            std::fputs("exposed\n", stdout);
-            std::fflush(stdout);
-            qApp->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-};
 
 class BareWindow : public QMainWindow {
 protected:

@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "ExposedLine.h"
 #include "FilePlaces.h"
 #include "Platform.h"
 #include "SingleInstance.h"
@@ -12,13 +13,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QThread>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QWindow>
 #include <QScreen>
 #include <cstdio>
 #include <memory>
@@ -61,28 +60,6 @@ void useSongFace()
     }
     QApplication::setFont(font);
 }
-
-// For benchmarks: prints "exposed" when the window system first shows the
-// window on screen (mapped and exposed), before its first frame is painted.
-class ExposedLine : public QObject {
-public:
-    explicit ExposedLine(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && watched == m_window->windowHandle()
-            && m_window->windowHandle()->isExposed()) {
-            std::fputs("exposed\n", stdout);
-            std::fflush(stdout);
-            qApp->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-};
 
 int runMainWindow(QApplication &app)
 {
