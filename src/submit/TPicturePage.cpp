@@ -123,6 +123,8 @@ void TPicturePage::Embed(quint64 windowId)
     m_container->setObjectName(QStringLiteral("PicturePageWindow"));
     m_layout->addWidget(m_container, 1);
     m_container->show();
+    // The viewer draws its page only while its view is shown.
+    m_viewer->write("show\n");
 }
 
 void TPicturePage::ViewerEnded(const QString &why)

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -339,9 +342,19 @@ private slots:
 
     // The viewer program shows the server's picture page: it loads the page
     // and what the page itself asks for.
+    // The middle of the page as the screen shows it: the viewer's own window
+    // inside the tab, not the widget's.
+    static bool showsRed(const QWidget &page)
+    {
+        const QImage shot = page.screen()->grabWindow(page.winId()).toImage();
+        return !shot.isNull() && shot.pixelColor(shot.width() / 2, shot.height() / 2) == QColor(Qt::red);
+    }
+
     void picturePageIsShown()
     {
-        m_server->serve("/pic.asp", "<html><head><title>p</title></head><body><img src=\"/seen.png\"></body></html>",
+        m_server->serve("/pic.asp",
+                        "<html><head><title>p</title></head><body style=\"background:#ff0000\">"
+                        "<img src=\"/seen.png\"></body></html>",
                         "text/html");
         m_server->serve("/seen.png", "x", "image/png");
         m_server->serve("/other.asp", "<html><body><img src=\"/seen2.png\"></body></html>", "text/html");
@@ -360,6 +373,8 @@ private slots:
         QCOMPARE(page.IsEmbedded(), TPicturePage::CanEmbed());
         if (!page.IsEmbedded())
             QVERIFY(page.StatusText().startsWith(QStringLiteral("图片页面已在单独的窗口中打开：") + QString::fromLatin1(url)));
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(showsRed(page), 30000);
 
         page.Navigate(m_server->base() + "/other.asp");
         QVERIFY(!page.IsLoaded());
