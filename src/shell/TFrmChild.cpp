@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -69,6 +70,13 @@ TFrmChild::TFrmChild(QWidget *parent)
     Edit1->setFrame(false);
     Edit1->resize(1, 21);
     setWidget(m_body);
+    // The main window's commands own the keys: Ctrl+W submits, Ctrl+F4 closes
+    // through the Window menu. The system menu's own close keys would make
+    // both ambiguous, so that neither did anything.
+    if (QMenu *menu = systemMenu()) {
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
+    }
 
     // Key presses reach the window before the focused control, wherever the
     // focus is inside it; the filter also sees the wheel and the body's size.

@@ -4,6 +4,7 @@
 #include "TDocument.h"
 #include "TFileTreeModel.h"
 #include "TFrmExport.h"
+#include "TFrmChild.h"
 #include "TFrmMain.h"
 #include "TSubmitCommands.h"
 #include "TSysLog.h"
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
     void commandsOnTheActiveDocument_data();
     void commandsOnTheActiveDocument();
+    void commandsFromTheirShortcuts_data();
+    void commandsFromTheirShortcuts();
     void unsavedDocumentIsRefused();
     void exportFromTheMenu();
     void treeItemTakesTheFileAsSaved();
@@ -126,6 +129,41 @@ void TestSubmitCommands::commandsOnTheActiveDocument()
     QCOMPARE(shown, QStringList{dialog});
     QCOMPARE(logLines(operation).size(), 1);
     QVERIFY(!m_main->TreeMode);
+}
+
+void TestSubmitCommands::commandsFromTheirShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("web") << int(Qt::Key_W) << "TFrmWeb";
+    QTest::newRow("mail") << int(Qt::Key_M) << "TFrmMail";
+    QTest::newRow("export") << int(Qt::Key_E) << "TFrmExport";
+}
+
+// Typed while a field of the document has the focus, as a user does; the
+// document window's own keys must not take them.
+void TestSubmitCommands::commandsFromTheirShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(QString, dialog);
+    startMain();
+    QVERIFY(m_main->OpenDataFile(m_dataFile));
+    QLineEdit *field = nullptr;
+    for (QLineEdit *edit : m_main->Docs().ActiveWindow()->findChildren<QLineEdit *>()) {
+        if (!field && edit->isVisible() && !edit->isReadOnly())
+            field = edit;
+    }
+    QVERIFY(field);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+    QStringList shown;
+    for (const Dialogs::Request &request : m_dialogs->requests()) {
+        if (request.kind == Dialogs::Kind::Modal)
+            shown << request.dialogName;
+    }
+    QCOMPARE(shown, QStringList{dialog});
+    QCOMPARE(m_main->Docs().Documents().size(), 1);
 }
 
 void TestSubmitCommands::unsavedDocumentIsRefused()
