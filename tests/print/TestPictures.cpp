@@ -32,7 +32,7 @@ QByteArray pictureBytes(const QString &how)
     if (how == QLatin1String("jpeg"))
         return whole;
     if (how == QLatin1String("jpeg with a trailer"))
-        return whole + QByteArray("camera maker's trailer \xFF\xDA after the image", 45);
+        return whole + QByteArrayLiteral("camera maker's trailer \xFF\xDA after the image");
     if (how == QLatin1String("truncated"))
         return whole.left(whole.size() * 2 / 3);
     if (how == QLatin1String("end marker only cut"))
