@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int runInput(const uint8_t *data, size_t size)
 {
     const QString ini = kindFolder + QStringLiteral("dataprint.ini");
     const QString input = FuzzSupport::writeInput(QStringLiteral("input.dda"), FuzzSupport::bytesOf(data, size));
@@ -56,4 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (withoutStamp(a) != withoutStamp(b))
         FuzzSupport::fail("load and save again changed the file", a + "\n----\n" + b);
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const int result = runInput(data, size);
+    FuzzSupport::settle();
+    return result;
 }

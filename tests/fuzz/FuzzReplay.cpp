@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
             ++inputs;
         }
     }
+    QThreadPool::globalInstance()->waitForDone();
     std::printf("%d inputs ran\n", inputs);
     return inputs > 0 ? 0 : 1;
 }

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int runInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzSupport::writeInput(QStringLiteral("rave.rav"), FuzzSupport::bytesOf(data, size));
     ReportProject project;
@@ -44,4 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         layout.paintPage(page, painter);
     }
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const int result = runInput(data, size);
+    FuzzSupport::settle();
+    return result;
 }

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,13 @@ void startApplication()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
+}
+
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 QString workFolder()

@@ -11,6 +11,10 @@ namespace FuzzSupport {
 
 // Makes the offscreen application object once; the widget targets need it.
 void startApplication();
+// Lets the work an input started elsewhere (pictures decoded on the thread
+// pool) end and deliver its result, so that no input reaches into the next
+// and nothing runs while the process ends.
+void settle();
 // A folder of this process, emptied of nothing: inputs overwrite their files.
 QString workFolder();
 // Writes bytes to name in the work folder and returns its path.

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int runInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzSupport::writeInput(QStringLiteral("template.xml"), FuzzSupport::bytesOf(data, size));
     QWidget panel;
@@ -21,4 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const KelvoError &) {
     }
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const int result = runInput(data, size);
+    FuzzSupport::settle();
+    return result;
 }
