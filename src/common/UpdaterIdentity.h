@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// What the main program and the updater know of each other: the window
+// identities by which each finds the other, the marker file that stops the
+// periodic checks, and the file names of the programs.
+namespace UpdaterIdentity {
+
+// The main program's top-level window, found by its title alone.
+inline QString MainWindowTitle() { return QStringLiteral("Velmarin"); }
+// The updater's main window.
+inline QString WindowClass() { return QStringLiteral("TForm1"); }
+inline QString WindowTitle() { return QStringLiteral("Velmarin－在线更新"); }
+// Written into the update folder by the updater's prompt; only its existence
+// matters, and its name is compared without regard to case.
+inline QString MarkerFile() { return QStringLiteral("NoMsg.dat"); }
+
+#ifdef Q_OS_WIN
+inline QString UpdaterProgram() { return QStringLiteral("update.exe"); }
+inline QString MainProgram() { return QStringLiteral("Kelvo.exe"); }
+#else
+inline QString UpdaterProgram() { return QStringLiteral("update"); }
+inline QString MainProgram() { return QStringLiteral("Kelvo"); }
+#endif
+
+} // namespace UpdaterIdentity

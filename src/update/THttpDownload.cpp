@@ -1,0 +1,113 @@
+#include "THttpDownload.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+constexpr int DefaultStallMs = 30000;
+constexpr qint64 ReadBufferBytes = 256 * 1024;
+
+} // namespace
+
+THttpDownload::THttpDownload(QObject *parent)
+    : QObject(parent)
+{
+}
+
+THttpDownload::~THttpDownload()
+{
+    Abort();
+}
+
+int THttpDownload::StallTimeoutMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KELVO_UPDATE_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : DefaultStallMs;
+}
+
+bool THttpDownload::fail(const QString &reason)
+{
+    m_error = reason;
+    return false;
+}
+
+void THttpDownload::Abort()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+bool THttpDownload::Get(const QString &url, const QString &path)
+{
+    m_error.clear();
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return fail(QStringLiteral("不是有效的网址：%1").arg(url));
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+
+    QNetworkRequest request(address);
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    // The bytes as the server keeps them, so that sizes and progress agree.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(StallTimeoutMs());
+
+    emit Status(QStringLiteral("正在连接 %1...").arg(address.host()));
+    QNetworkReply *reply = m_manager.get(request);
+    m_reply = reply;
+    reply->setReadBufferSize(ReadBufferBytes);
+
+    qint64 expected = 0;
+    qint64 written = 0;
+    QString writeError;
+    auto drain = [&] {
+        while (reply->bytesAvailable() > 0 && writeError.isEmpty()) {
+            const QByteArray chunk = reply->read(ReadBufferBytes);
+            if (file.write(chunk) != chunk.size()) {
+                writeError = file.errorString();
+                reply->abort();
+            }
+            written += chunk.size();
+        }
+    };
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        expected = qMax<qint64>(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        emit Status(QStringLiteral("已连接。"));
+        emit WorkBegin(expected);
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [this](qint64 received, qint64) {
+        emit Work(received);
+    });
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    drain();
+    m_reply = nullptr;
+    reply->deleteLater();
+    emit Status(QStringLiteral("已断开。"));
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!writeError.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(path, writeError));
+    if (reply->error() != QNetworkReply::NoError)
+        return fail(reply->errorString());
+    if (status < 200 || status > 299)
+        return fail(QStringLiteral("HTTP %1").arg(status));
+    if (expected > 0 && written != expected)
+        return fail(QStringLiteral("传输在 %1 / %2 字节处中断").arg(written).arg(expected));
+    if (!file.flush())
+        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Installing the files of one unpacked archive by its "UpdateList.ini"
+// (lines "source=destination": a file of the unpack folder, a path below the
+// installation root), and clearing the work folders.
+class TUpdateFiles {
+public:
+    static constexpr int MaxDestination = 200;
+
+    struct Pair {
+        QString source;
+        QString destination;
+    };
+    // Split at the first "="; the destination is cut to 200 characters. A
+    // line without "=" gives an empty source and the whole line.
+    static Pair SplitPair(const QString &line);
+
+    // Deletes every file directly inside folder, read-only ones too; folders
+    // are not touched, and a file that cannot be deleted is left behind.
+    static void ClearFolder(const QString &folder);
+
+    struct Outcome {
+        QStringList refused;  // lines naming a path outside their folder: nothing was installed
+        QStringList failed;   // destinations that could not be replaced
+        int installed = 0;
+        bool succeeded() const { return refused.isEmpty() && failed.isEmpty(); }
+    };
+    // Installs what unpackFolder + "UpdateList.ini" lists. Every line is
+    // checked first, and one that leads outside the unpack folder or the
+    // root makes the whole list refused. Lines without "=" change nothing;
+    // a line whose source is missing leaves its destination as it was and
+    // counts as failed. Throws KelvoError when "UpdateList.ini" cannot be read.
+    static Outcome CopyUpdateFiles(const QString &unpackFolder, const QString &root);
+
+    // Replaces destination by source without ever leaving it missing: the
+    // new content is written beside it and renamed into place. It keeps the
+    // permissions of the file it replaces, or takes the source's. Folders
+    // are not created. False with the reason when destination is unchanged.
+    static bool InstallFile(const QString &source, const QString &destination, QString *reason);
+
+    static QString ListFileName() { return QStringLiteral("UpdateList.ini"); }
+};

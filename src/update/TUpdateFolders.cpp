@@ -1,0 +1,49 @@
+#include "TUpdateFolders.h"
+
+#include "UpdaterIdentity.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TUpdateFolders TUpdateFolders::FromExecutable(const QString &executablePath)
+{
+    const QFileInfo program(QDir::fromNativeSeparators(executablePath));
+    TUpdateFolders folders;
+    folders.UpdaterPath = program.absolutePath();
+    if (!folders.UpdaterPath.endsWith(QLatin1Char('/')))
+        folders.UpdaterPath += QLatin1Char('/');
+    folders.DownloadPath = folders.UpdaterPath + QStringLiteral("UpdateData/");
+    folders.UnpackPath = folders.UpdaterPath + QStringLiteral("TempData/");
+    folders.SignaturePath = folders.DownloadPath + QStringLiteral("Signatures/");
+    folders.RootPath = ResolveRoot(folders.UpdaterPath);
+    folders.SettingsFile = folders.UpdaterPath + program.completeBaseName() + QStringLiteral(".ini");
+    return folders;
+}
+
+QString TUpdateFolders::ResolveRoot(const QString &updaterPath)
+{
+    QString root = QDir::fromNativeSeparators(updaterPath);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    // Whole folder names only: "myupdate/" stays as it is.
+    const QString folder = QStringLiteral("/update/");
+    while (root.contains(folder, Qt::CaseInsensitive))
+        root.replace(folder, QStringLiteral("/"), Qt::CaseInsensitive);
+    return root;
+}
+
+QString TUpdateFolders::MarkerFile() const
+{
+    return UpdaterPath + UpdaterIdentity::MarkerFile();
+}
+
+QString TUpdateFolders::MainProgram() const
+{
+    return RootPath + QStringLiteral("bin/") + UpdaterIdentity::MainProgram();
+}
+
+void TUpdateFolders::CreateWorkFolders() const
+{
+    QDir().mkpath(SignaturePath);
+    QDir().mkpath(UnpackPath);
+}

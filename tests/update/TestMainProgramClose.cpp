@@ -1,0 +1,156 @@
+#include "Platform.h"
+#include "TForm1.h"
+#include "TestRegistry.h"
+#include "UpdateTestSupport.h"
+#include "UpdaterIdentity.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString CloseQuestion =
+    QStringLiteral("请先关闭Velmarin再点击【确定】继续升级；\r\n或者点击【取消】停止升级！");
+
+// A main window that turns down the first close requests, as Kelvo does
+// while the user keeps a document open.
+class StubbornWindow : public QWidget {
+public:
+    explicit StubbornWindow(int refusals)
+        : m_refusals(refusals)
+    {
+    }
+    int requests = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++requests;
+        if (requests <= m_refusals)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    int m_refusals;
+};
+
+bool mainWindowFound()
+{
+    return Platform::instance().findWindow(QString(), UpdaterIdentity::MainWindowTitle());
+}
+
+} // namespace
+
+// Closing the main program through its window identity before files are
+// replaced, and starting it again afterwards.
+class TestMainProgramClose : public QObject {
+    Q_OBJECT
+private slots:
+    void refusingMainWindow_data();
+    void refusingMainWindow();
+    void realMainProgramClosedAndStartedAgain();
+};
+
+void TestMainProgramClose::refusingMainWindow_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QList<int>>("answers");  // to the updater's question, 1 = OK
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("closes at once") << 0 << QList<int>() << true;
+    QTest::newRow("refuses, user cancels") << 100 << QList<int>({0}) << false;
+    QTest::newRow("refuses, closed after OK") << 2 << QList<int>({1}) << true;
+}
+
+void TestMainProgramClose::refusingMainWindow()
+{
+    QFETCH(int, refusals);
+    QFETCH(QList<int>, answers);
+    UpdateSandbox box;
+    QVERIFY(box.isValid());
+    box.installFakeMainProgram();
+    box.writeRemoteList({"a.zip"});
+    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
+                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    StubbornWindow main(refusals);
+    main.show();
+    Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
+    QVERIFY(mainWindowFound());
+
+    DialogRecorder dialogs;
+    for (int a : answers)
+        dialogs.answer(a ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+    TForm1 form(box.updaterProgram(), false);
+    form.FormCreate();
+    form.BBDownload->click();
+    Platform::instance().withdrawWindow(&main);
+
+    QStringList expected;
+    for (int i = 0; i < answers.size(); ++i)
+        expected << CloseQuestion;
+    QCOMPARE(dialogs.texts(), expected);
+    QFETCH(bool, installed);
+    QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), installed ? QByteArray("new") : QByteArray());
+    QCOMPARE(box.installedList(), installed ? QStringList({"a.zip"}) : QStringList());
+    QCOMPARE(main.isVisible(), !installed);
+    QVERIFY(form.HasEnded());
+    // Cancelled or not, the main program is started again.
+    QTRY_COMPARE(box.mainProgramStarts(), 1);
+}
+
+void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
+{
+    UpdateSandbox box;
+    QVERIFY(box.isValid());
+    const QString kelvo = box.root() + QStringLiteral("bin/Kelvo");
+    QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), kelvo));
+    box.writeRemoteList({"a.zip"});
+    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
+                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+
+    // Both starts of the main program answer their questions into a file,
+    // and write their installation record beside the test's files.
+    const QString record = box.root() + QStringLiteral("dialogs.jsonl");
+    qputenv("KELVO_DIALOG_RECORD", QFile::encodeName(record));
+    qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(box.root() + QStringLiteral("registry.conf")));
+    auto restore = qScopeGuard([] {
+        qunsetenv("KELVO_DIALOG_RECORD");
+        qunsetenv("KELVO_REGISTRY_FILE");
+        // A main program left running by a failed check is ended too.
+        if (mainWindowFound())
+            Platform::instance().postClose(QString(), UpdaterIdentity::MainWindowTitle());
+    });
+
+    QProcess running;
+    running.setWorkingDirectory(box.root() + QStringLiteral("bin"));
+    running.start(kelvo, {});
+    QVERIFY(running.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowFound(), 30000);
+
+    DialogRecorder dialogs;
+    TForm1 form(box.updaterProgram(), false);
+    form.FormCreate();
+    form.BBDownload->click();
+    QCOMPARE(dialogs.texts(), QStringList());
+    // Closed as by its close box: it wrote its log and ended normally.
+    if (running.state() != QProcess::NotRunning)
+        QVERIFY(running.waitForFinished(20000));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
+    QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("new"));
+    QVERIFY(box.read(QStringLiteral("bin/Kelvo.log")).contains(gbk(QStringLiteral("退出"))));
+
+    // Started again by the updater, from its own folder.
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindowFound(), 30000);
+    QVERIFY(Platform::instance().postClose(QString(), UpdaterIdentity::MainWindowTitle()));
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindowFound(), 20000);
+}
+
+KELVO_REGISTER_TEST(TestMainProgramClose)
+#include "TestMainProgramClose.moc"

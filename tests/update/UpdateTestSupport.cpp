@@ -1,0 +1,178 @@
+#include "UpdateTestSupport.h"
+
+#include "TArchiveSignature.h"
+#include "TLineFile.h"
+#include "TUpdateArchive.h"
+#include "TextCodec.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+DialogRecorder::DialogRecorder()
+{
+    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
+        m_requests << request;
+        Dialogs::Reply reply;
+        if (request.kind == Dialogs::Kind::Modal) {
+            if (!m_modals.isEmpty()) {
+                const Modal next = m_modals.takeFirst();
+                if (next.handle)
+                    next.handle(modal);
+                reply.result = next.result;
+            }
+            return reply;
+        }
+        if (request.kind == Dialogs::Kind::Question)
+            reply.answer = request.buttons == Dialogs::Buttons::YesNo ? Dialogs::Answer::Yes : Dialogs::Answer::Ok;
+        if (!m_answers.isEmpty())
+            reply.answer = m_answers.takeFirst();
+        return reply;
+    });
+}
+
+DialogRecorder::~DialogRecorder()
+{
+    Dialogs::setResponder({});
+}
+
+void DialogRecorder::onModal(int result, std::function<void(QDialog *)> handle)
+{
+    m_modals << Modal{result, std::move(handle)};
+}
+
+QStringList DialogRecorder::texts() const
+{
+    QStringList texts;
+    for (const Dialogs::Request &request : m_requests) {
+        if (request.kind != Dialogs::Kind::Modal)
+            texts << request.text;
+    }
+    return texts;
+}
+
+QStringList DialogRecorder::modalNames() const
+{
+    QStringList names;
+    for (const Dialogs::Request &request : m_requests) {
+        if (request.kind == Dialogs::Kind::Modal)
+            names << request.dialogName;
+    }
+    return names;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray gbk(const QString &text)
+{
+    return TextCodec::encode(text);
+}
+
+UpdateSandbox::UpdateSandbox()
+{
+    if (!m_dir.isValid())
+        return;
+    for (const char *folder : {"kelvo/bin", "kelvo/update", "server"})
+        QDir().mkpath(m_dir.filePath(QString::fromLatin1(folder)));
+    m_server = std::make_unique<LoopbackHttpServer>(serverFolder());
+    m_server->start();
+    const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();
+    m_secretKey = pair.secretKey;
+    m_publicKey = pair.publicKey;
+    TArchiveSignature::WriteKeyFile(updater() + QStringLiteral("update.pub"), m_publicKey,
+                                    QStringLiteral("test key"), false);
+    writeSettings();
+}
+
+void UpdateSandbox::writeSettings(int servers, const QString &listName)
+{
+    QByteArray ini = "[localfile]\r\nfilename=RemoteList.ini\r\n[server]\r\ncount=" + QByteArray::number(servers) + "\r\n";
+    for (int n = 1; n <= servers; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        ini += "server" + number + "=" + m_server->baseUrl().toLatin1() + "\r\npath" + number + "=/\r\nfilename"
+            + number + "=" + listName.toLatin1() + "\r\n";
+    }
+    writeBytes(updater() + QStringLiteral("update.ini"), ini);
+}
+
+void UpdateSandbox::writeRemoteList(const QStringList &names, const QString &listName)
+{
+    TLineFile::Save(serverFolder() + listName, names);
+}
+
+void UpdateSandbox::writeInstalledList(const QStringList &names)
+{
+    TLineFile::Save(updater() + QStringLiteral("UpdList.ini"), names);
+}
+
+QStringList UpdateSandbox::installedList() const
+{
+    return TLineFile::Load(updater() + QStringLiteral("UpdList.ini"));
+}
+
+void UpdateSandbox::publishArchive(const QString &name, const QMap<QString, QByteArray> &files,
+                                   const QStringList &updateList, bool sign)
+{
+    QTemporaryDir work;
+    QList<TUpdateArchive::Entry> entries;
+    int n = 0;
+    const QString listPath = work.filePath(QStringLiteral("list"));
+    TLineFile::Save(listPath, updateList);
+    entries << TUpdateArchive::Entry{QStringLiteral("UpdateList.ini"), listPath};
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString source = work.filePath(QString::number(n++));
+        writeBytes(source, it.value());
+        entries << TUpdateArchive::Entry{it.key(), source};
+    }
+    TUpdateArchive::Create(archivePath(name), entries);
+    QFile::remove(archivePath(name) + QStringLiteral(".sig"));
+    if (sign)
+        signArchive(name);
+}
+
+void UpdateSandbox::signArchive(const QString &name)
+{
+    writeBytes(archivePath(name) + QStringLiteral(".sig"),
+               TArchiveSignature::SignFile(archivePath(name), m_secretKey));
+}
+
+void UpdateSandbox::installFakeMainProgram()
+{
+    const QString program = root() + QStringLiteral("bin/Kelvo");
+    writeBytes(program, "#!/bin/sh\necho \"$PWD\" >> started.txt\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int UpdateSandbox::mainProgramStarts() const
+{
+    const QByteArray text = readBytes(root() + QStringLiteral("bin/started.txt"));
+    return text.count('\n');
+}
+
+QByteArray UpdateSandbox::read(const QString &relative) const
+{
+    return readBytes(root() + relative);
+}
+
+void UpdateSandbox::write(const QString &relative, const QByteArray &bytes) const
+{
+    writeBytes(root() + relative, bytes);
+}

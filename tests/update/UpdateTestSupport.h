@@ -1,0 +1,87 @@
+#pragma once
+#include "Dialogs.h"
+#include "LoopbackHttpServer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+// Records what the dialog seam was asked and answers from a queue; a modal
+// window can be handled by a function before its result is returned.
+class DialogRecorder {
+public:
+    DialogRecorder();
+    ~DialogRecorder();
+
+    void answer(Dialogs::Answer answer) { m_answers << answer; }
+    // The next modal window: handle may work it (tick boxes); its result is returned.
+    void onModal(int result, std::function<void(QDialog *)> handle = {});
+
+    const QList<Dialogs::Request> &requests() const { return m_requests; }
+    QStringList texts() const;
+    QStringList modalNames() const;
+    void clear() { m_requests.clear(); }
+
+private:
+    struct Modal {
+        int result;
+        std::function<void(QDialog *)> handle;
+    };
+    QList<Dialogs::Request> m_requests;
+    QList<Dialogs::Answer> m_answers;
+    QList<Modal> m_modals;
+};
+
+// A throw-away installation kelvo/{bin,update} with a publisher's key pair,
+// update.ini pointing at a loopback server, and a stand-in main program
+// that notes every start in bin/started.txt.
+class UpdateSandbox {
+public:
+    UpdateSandbox();
+
+    bool isValid() const { return m_dir.isValid() && m_server && m_server->port() != 0; }
+    QString root() const { return m_dir.filePath(QStringLiteral("kelvo/")); }
+    QString updater() const { return root() + QStringLiteral("update/"); }
+    QString updaterProgram() const { return updater() + QStringLiteral("update"); }
+    QString serverFolder() const { return m_dir.filePath(QStringLiteral("server/")); }
+    LoopbackHttpServer &server() { return *m_server; }
+    QByteArray secretKey() const { return m_secretKey; }
+    QByteArray publicKey() const { return m_publicKey; }
+
+    // update.ini with this many copies of the loopback server (0: none).
+    void writeSettings(int servers = 1, const QString &listName = QStringLiteral("RemoteList.ini"));
+    void writeRemoteList(const QStringList &names, const QString &listName = QStringLiteral("RemoteList.ini"));
+    void writeInstalledList(const QStringList &names);
+    QStringList installedList() const;
+
+    // An archive in the server folder holding files (entry name -> bytes)
+    // and an UpdateList.ini of these lines; signed unless told otherwise.
+    void publishArchive(const QString &name, const QMap<QString, QByteArray> &files,
+                        const QStringList &updateList, bool sign = true);
+    void signArchive(const QString &name);
+    QString archivePath(const QString &name) const { return serverFolder() + name; }
+
+    // The stand-in main program in bin/ (a shell script).
+    void installFakeMainProgram();
+    int mainProgramStarts() const;
+
+    QByteArray read(const QString &relative) const;
+    void write(const QString &relative, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    QByteArray m_secretKey;
+    QByteArray m_publicKey;
+};
+
+QByteArray readBytes(const QString &path);
+void writeBytes(const QString &path, const QByteArray &bytes);
+QByteArray gbk(const QString &text);
