@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
+#include "TArchiveVerifier.h"
 
 #include <QFile>
 #include <QList>
@@ -21,17 +22,6 @@ void initialise()
 const unsigned char *bytesOf(const QByteArray &data)
 {
     return reinterpret_cast<const unsigned char *>(data.constData());
-}
-
-// True when the 32 bytes are a scalar below the group order, as the
-// signature's S must be.
-bool isCanonicalScalar(const unsigned char *s)
-{
-    unsigned char wide[crypto_core_ed25519_NONREDUCEDSCALARBYTES] = {};
-    unsigned char reduced[crypto_core_ed25519_SCALARBYTES];
-    std::copy(s, s + crypto_core_ed25519_SCALARBYTES, wide);
-    crypto_core_ed25519_scalar_reduce(reduced, wide);
-    return sodium_memcmp(reduced, s, crypto_core_ed25519_SCALARBYTES) == 0;
 }
 
 } // namespace
@@ -106,48 +96,18 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
     return signature;
 }
 
-// The check of crypto_sign_verify_detached, with the message hashed in
-// slices: SHA-512(R || A || M) reduced to h, and R == [S]B - [h]A. The one
-// call would want the whole archive in memory.
 bool TArchiveSignature::VerifyFile(const QString &path, const QByteArray &signature,
                                    const QByteArray &publicKey)
 {
-    if (signature.size() != SignatureBytes || publicKey.size() != PublicKeyBytes)
-        return false;
-    initialise();
-    const unsigned char *r = bytesOf(signature);
-    const unsigned char *s = r + 32;
-    const unsigned char *a = bytesOf(publicKey);
-    if (!crypto_core_ed25519_is_valid_point(a) || !crypto_core_ed25519_is_valid_point(r)
-        || !isCanonicalScalar(s))
-        return false;
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    crypto_hash_sha512_state state;
-    crypto_hash_sha512_init(&state);
-    crypto_hash_sha512_update(&state, r, 32);
-    crypto_hash_sha512_update(&state, a, 32);
-    QByteArray slice(SliceBytes, Qt::Uninitialized);
+    TArchiveVerifier verifier(signature, publicKey);
     for (;;) {
-        const qint64 n = file.read(slice.data(), SliceBytes);
-        if (n < 0)
-            return false;
-        if (n == 0)
+        const QByteArray slice = file.read(SliceBytes);
+        if (slice.isEmpty())
             break;
-        crypto_hash_sha512_update(&state, bytesOf(slice), quint64(n));
+        verifier.Update(slice);
     }
-    unsigned char digest[crypto_hash_sha512_BYTES];
-    crypto_hash_sha512_final(&state, digest);
-    unsigned char h[crypto_core_ed25519_SCALARBYTES];
-    crypto_core_ed25519_scalar_reduce(h, digest);
-
-    unsigned char sb[crypto_core_ed25519_BYTES];
-    unsigned char ha[crypto_core_ed25519_BYTES];
-    unsigned char expected[crypto_core_ed25519_BYTES];
-    if (crypto_scalarmult_ed25519_base_noclamp(sb, s) != 0 || crypto_scalarmult_ed25519_noclamp(ha, h, a) != 0
-        || crypto_core_ed25519_sub(expected, sb, ha) != 0)
-        return false;
-    return crypto_verify_32(expected, r) == 0;
+    return file.error() == QFileDevice::NoError && verifier.Finish();
 }

@@ -28,6 +28,7 @@ public:
     // The signature of the file's bytes. Throws KelvoError.
     static QByteArray SignFile(const QString &path, const QByteArray &secretKey);
     // True when signature is the publisher's signature of the file's bytes.
-    // Reads the file in slices, so an archive of any size costs little memory.
+    // Reads the file in slices (TArchiveVerifier), so an archive of any size
+    // costs little memory.
     static bool VerifyFile(const QString &path, const QByteArray &signature, const QByteArray &publicKey);
 };

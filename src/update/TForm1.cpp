@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "ShellRun.h"
 #include "TArchiveSignature.h"
+#include "TArchiveVerifier.h"
 #include "THttpDownload.h"
 #include "TLineFile.h"
 #include "TUpdateArchive.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -316,15 +318,31 @@ bool TForm1::DownloadFiles()
 
 bool TForm1::FetchArchive(const TRemoteInfo &remote, const QString &name)
 {
-    if (!m_http->Get(remote.ArchiveUrl(name), m_folders.DownloadPath + name))
-        return false;
-    // An archive without its signature is fetched all the same: it fails
-    // its verification and is never unpacked.
-    const QString signature = m_folders.SignaturePath + name + TRemoteInfo::SignatureSuffix();
-    if (!m_http->Get(remote.SignatureUrl(name), signature)) {
-        QFile::remove(signature);
+    // The signature first, so that the archive is checked as it arrives.
+    // An archive without one is fetched all the same: it fails its check
+    // and is never unpacked.
+    const QString signaturePath = m_folders.SignaturePath + name + TRemoteInfo::SignatureSuffix();
+    std::unique_ptr<TArchiveVerifier> verifier;
+    if (m_http->Get(remote.SignatureUrl(name), signaturePath)) {
+        const QByteArray key =
+            TArchiveSignature::ReadKeyFile(m_folders.PublicKeyFile(), TArchiveSignature::PublicKeyBytes);
+        QFile signature(signaturePath);
+        if (!key.isEmpty() && signature.open(QIODevice::ReadOnly))
+            verifier = std::make_unique<TArchiveVerifier>(signature.read(TArchiveSignature::SignatureBytes + 1), key);
+    } else {
+        QFile::remove(signaturePath);
         if (m_cancelled)
             return false;
+    }
+    const QString path = m_folders.DownloadPath + name;
+    THttpDownload::Sink check;
+    if (verifier)
+        check = [&verifier](const QByteArray &piece) { verifier->Update(piece); };
+    if (!m_http->Get(remote.ArchiveUrl(name), path, check))
+        return false;
+    if (verifier) {
+        const QFileInfo file(path);
+        m_checked.insert(name, Checked{verifier->Finish(), file.size(), file.lastModified()});
     }
     return true;
 }
@@ -333,6 +351,7 @@ void TForm1::ClearUpdateData()
 {
     TUpdateFiles::ClearFolder(m_folders.DownloadPath);
     TUpdateFiles::ClearFolder(m_folders.SignaturePath);
+    m_checked.clear();
 }
 
 void TForm1::ClearTempData()
@@ -420,12 +439,15 @@ void TForm1::InstallUpdates()
 
 bool TForm1::VerifyArchive(const QString &archivePath)
 {
+    const QFileInfo file(archivePath);
+    const auto checked = m_checked.constFind(file.fileName());
+    if (checked != m_checked.constEnd() && checked->size == file.size() && checked->modified == file.lastModified())
+        return checked->valid;
     const QByteArray key =
         TArchiveSignature::ReadKeyFile(m_folders.PublicKeyFile(), TArchiveSignature::PublicKeyBytes);
     if (key.isEmpty())
         return false;
-    QFile signatureFile(m_folders.SignaturePath + QFileInfo(archivePath).fileName()
-                        + TRemoteInfo::SignatureSuffix());
+    QFile signatureFile(m_folders.SignaturePath + file.fileName() + TRemoteInfo::SignatureSuffix());
     if (!signatureFile.open(QIODevice::ReadOnly))
         return false;
     const QByteArray signature = signatureFile.read(TArchiveSignature::SignatureBytes + 1);

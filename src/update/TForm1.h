@@ -3,6 +3,8 @@
 #include "TUpdateFiles.h"
 #include "TUpdateFolders.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -93,4 +95,11 @@ private:
     std::vector<TRemoteInfo> m_remote;
     QStringList m_newFiles;
     THttpDownload *m_http = nullptr;
+    // Archives checked while they arrived, with what the file was then.
+    struct Checked {
+        bool valid = false;
+        qint64 size = -1;
+        QDateTime modified;
+    };
+    QHash<QString, Checked> m_checked;
 };

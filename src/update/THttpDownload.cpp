@@ -42,7 +42,7 @@ void THttpDownload::Abort()
         m_reply->abort();
 }
 
-bool THttpDownload::Get(const QString &url, const QString &path)
+bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sink)
 {
     m_error.clear();
     const QUrl address(url, QUrl::StrictMode);
@@ -78,6 +78,8 @@ bool THttpDownload::Get(const QString &url, const QString &path)
                 reply->abort();
             }
             written += chunk.size();
+            if (sink)
+                sink(chunk);
         }
     };
     QEventLoop loop;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 
 // The updater's HTTP client: a GET of a URL straight into a file, driven to
@@ -18,8 +19,10 @@ public:
     // Fetches url into the file at path, which is created or overwritten.
     // False on a bad URL, a connection or HTTP error, a transfer that stops
     // before its announced end, no data for StallTimeoutMs(), a file that
-    // cannot be written, or Abort().
-    bool Get(const QString &url, const QString &path);
+    // cannot be written, or Abort(). Each piece written is also handed to
+    // sink, when given.
+    using Sink = std::function<void(const QByteArray &)>;
+    bool Get(const QString &url, const QString &path, const Sink &sink = Sink());
     // Ends a running Get with failure.
     void Abort();
     bool IsRunning() const { return m_reply != nullptr; }

@@ -10,9 +10,32 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr qint64 SliceBytes = 1 << 20;
+
+// The file's bytes are on the disk before a rename makes them the new file.
+bool syncFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+#else
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.flush();
+#endif
+}
 
 struct Planned {
     QString source;
@@ -88,6 +111,22 @@ bool TUpdateFiles::InstallFile(const QString &source, const QString &destination
     return true;
 }
 
+bool TUpdateFiles::MoveFile(const QString &source, const QString &destination, QString *reason)
+{
+    const QFileInfo existing(destination);
+    if (!existing.isDir() && syncFile(source)) {
+        QFile::Permissions permissions = existing.exists() ? existing.permissions() : QFile::permissions(source);
+        QFile::setPermissions(source, permissions | QFile::ReadOwner | QFile::WriteOwner);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
+                                std::filesystem::path(QFile::encodeName(destination).toStdString()), error);
+        if (!error)
+            return true;
+        // Another disk, or a folder missing: the copy says why it fails.
+    }
+    return InstallFile(source, destination, reason);
+}
+
 TUpdateFiles::Outcome TUpdateFiles::CopyUpdateFiles(const QString &unpackFolder, const QString &root)
 {
     const QStringList lines = TLineFile::Load(QDir(unpackFolder).filePath(ListFileName()));
@@ -107,14 +146,20 @@ TUpdateFiles::Outcome TUpdateFiles::CopyUpdateFiles(const QString &unpackFolder,
     if (!outcome.refused.isEmpty())
         return outcome;
 
-    for (const Planned &item : std::as_const(plan)) {
+    for (int i = 0; i < plan.size(); ++i) {
+        const Planned &item = plan.at(i);
         const QString source = QDir(unpackFolder).filePath(item.source);
         QString reason;
         if (item.source.isEmpty() || !QFileInfo(source).isFile()) {
             outcome.failed << item.shownAs;
             continue;
         }
-        if (!InstallFile(source, item.destination, &reason)) {
+        bool usedLater = false;
+        for (int j = i + 1; j < plan.size() && !usedLater; ++j)
+            usedLater = plan.at(j).source == item.source;
+        const bool installed = usedLater ? InstallFile(source, item.destination, &reason)
+                                         : MoveFile(source, item.destination, &reason);
+        if (!installed) {
             outcome.failed << item.shownAs;
             continue;
         }

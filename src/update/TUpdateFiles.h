@@ -31,7 +31,7 @@ public:
     // checked first, and one that leads outside the unpack folder or the
     // root makes the whole list refused. Lines without "=" change nothing;
     // a line whose source is missing leaves its destination as it was and
-    // counts as failed. Throws KelvoError when "UpdateList.ini" cannot be read.
+    // counts as failed. A source's last use moves it into place. Throws KelvoError when "UpdateList.ini" cannot be read.
     static Outcome CopyUpdateFiles(const QString &unpackFolder, const QString &root);
 
     // Replaces destination by source without ever leaving it missing: the
@@ -39,6 +39,9 @@ public:
     // permissions of the file it replaces, or takes the source's. Folders
     // are not created. False with the reason when destination is unchanged.
     static bool InstallFile(const QString &source, const QString &destination, QString *reason);
+    // The same for a source that is not needed afterwards: on the same disk
+    // it is renamed into place itself (after it reached the disk), else copied.
+    static bool MoveFile(const QString &source, const QString &destination, QString *reason);
 
     static QString ListFileName() { return QStringLiteral("UpdateList.ini"); }
 };

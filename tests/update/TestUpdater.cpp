@@ -79,7 +79,7 @@ void TestUpdater::installsOnlyNewArchives()
     QCOMPARE(dialogs.texts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("from b"));
     QCOMPARE(box.installedList(), QStringList({"A.ZIP", "b.zip"}));
-    QCOMPARE(box.server().requestedPaths(), QStringList({"/RemoteList.ini", "/b.zip", "/b.zip.sig"}));
+    QCOMPARE(box.server().requestedPaths(), QStringList({"/RemoteList.ini", "/b.zip.sig", "/b.zip"}));
     for (const LoopbackHttpServer::Request &request : box.server().requests()) {
         QCOMPARE(request.accept, QByteArray("text/html, */*"));
         QCOMPARE(request.userAgent, QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
