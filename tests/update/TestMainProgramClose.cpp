@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -41,6 +42,20 @@ private:
     int m_refusals;
 };
 
+// A main window that runs something while it closes.
+class ClosingWindow : public QWidget {
+public:
+    std::function<void()> whileClosing;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (whileClosing)
+            whileClosing();
+        event->accept();
+    }
+};
+
 bool mainWindowFound()
 {
     return Platform::instance().findWindow(QString(), UpdaterIdentity::MainWindowTitle());
@@ -55,6 +70,8 @@ class TestMainProgramClose : public QObject {
 private slots:
     void refusingMainWindow_data();
     void refusingMainWindow();
+    void archiveChangedAfterItsDownloadIsCheckedAgain_data();
+    void archiveChangedAfterItsDownloadIsCheckedAgain();
     void realMainProgramClosedAndStartedAgain();
 };
 
@@ -102,6 +119,42 @@ void TestMainProgramClose::refusingMainWindow()
     QVERIFY(form.HasEnded());
     // Cancelled or not, the main program is started again.
     QTRY_COMPARE(box.mainProgramStarts(), 1);
+}
+
+void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::newRow("unchanged") << false;
+    QTest::newRow("changed") << true;
+}
+
+// The check made while the archive arrived holds only for the file as it was
+// written; one changed since is checked again from the disk.
+void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
+{
+    QFETCH(bool, change);
+    UpdateSandbox box;
+    QVERIFY(box.isValid());
+    box.writeRemoteList({"a.zip"});
+    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
+                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    ClosingWindow main;
+    const QString downloaded = box.updater() + QStringLiteral("UpdateData/a.zip");
+    main.whileClosing = [&] {
+        // The same bytes written anew still pass; one byte more does not.
+        const QByteArray bytes = readBytes(downloaded);
+        QTest::qWait(20);
+        writeBytes(downloaded, change ? bytes + QByteArray(1, '\0') : bytes);
+    };
+    main.show();
+    Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
+    DialogRecorder dialogs;
+    TForm1 form(box.updaterProgram(), false);
+    form.FormCreate();
+    form.BBDownload->click();
+    Platform::instance().withdrawWindow(&main);
+    QCOMPARE(dialogs.texts(), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
+    QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), change ? QByteArray() : QByteArray("new"));
 }
 
 void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
