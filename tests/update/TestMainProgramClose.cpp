@@ -100,7 +100,7 @@ void TestMainProgramClose::refusingMainWindow()
     Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
     QVERIFY(mainWindowFound());
 
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     for (int a : answers)
         dialogs.answer(a ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
     TForm1 form(box.updaterProgram(), false);
@@ -111,7 +111,7 @@ void TestMainProgramClose::refusingMainWindow()
     QStringList expected;
     for (int i = 0; i < answers.size(); ++i)
         expected << CloseQuestion;
-    QCOMPARE(dialogs.texts(), expected);
+    QCOMPARE(shownTexts(dialogs), expected);
     QFETCH(bool, installed);
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), installed ? QByteArray("new") : QByteArray());
     QCOMPARE(box.installedList(), installed ? QStringList({"a.zip"}) : QStringList());
@@ -142,18 +142,18 @@ void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
     const QString downloaded = box.updater() + QStringLiteral("UpdateData/a.zip");
     main.whileClosing = [&] {
         // The same bytes written anew still pass; one byte more does not.
-        const QByteArray bytes = readBytes(downloaded);
+        const QByteArray bytes = readFile(downloaded);
         QTest::qWait(20);
-        writeBytes(downloaded, change ? bytes + QByteArray(1, '\0') : bytes);
+        writeFile(downloaded, change ? bytes + QByteArray(1, '\0') : bytes);
     };
     main.show();
     Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
     Platform::instance().withdrawWindow(&main);
-    QCOMPARE(dialogs.texts(), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
+    QCOMPARE(shownTexts(dialogs), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), change ? QByteArray() : QByteArray("new"));
 }
 
@@ -186,11 +186,11 @@ void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
     QVERIFY(running.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(mainWindowFound(), 30000);
 
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(shownTexts(dialogs), QStringList());
     // Closed as by its close box: it wrote its log and ended normally.
     if (running.state() != QProcess::NotRunning)
         QVERIFY(running.waitForFinished(20000));

@@ -54,9 +54,9 @@ void TestPublisher::publishedArchiveIsInstalled()
     Run run = publish({"keygen", w + "publisher.key", box.updater() + "update.pub"}, w);
     QCOMPARE(run.exitCode, 0);
 
-    writeBytes(w + QStringLiteral("files/Kelvo"), "#!/bin/sh\necho \"$PWD\" >> started.txt\n");
+    writeFile(w + QStringLiteral("files/Kelvo"), "#!/bin/sh\necho \"$PWD\" >> started.txt\n");
     QFile::setPermissions(w + QStringLiteral("files/Kelvo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    writeBytes(w + QStringLiteral("files/说明.txt"), "guide");
+    writeFile(w + QStringLiteral("files/说明.txt"), "guide");
     QDir().mkpath(box.root() + QStringLiteral("help"));
     TLineFile::Save(w + QStringLiteral("list.txt"),
                     {"files/Kelvo=bin/Kelvo", QStringLiteral("files/说明.txt=help\\说明.txt")});
@@ -70,12 +70,12 @@ void TestPublisher::publishedArchiveIsInstalled()
     QVERIFY(QFileInfo::exists(box.serverFolder() + QStringLiteral("v1.zip.sig")));
     QCOMPARE(publish({"verify", box.updater() + "update.pub", box.serverFolder() + "v1.zip"}, w).exitCode, 0);
 
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     {
         TForm1 form(box.updaterProgram(), false);
         form.FormCreate();
         form.BBDownload->click();
-        QCOMPARE(dialogs.texts(), QStringList());
+        QCOMPARE(shownTexts(dialogs), QStringList());
         QCOMPARE(form.LblStatus->text(), QStringLiteral("升级完毕！"));
     }
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), QByteArray("guide"));
@@ -83,19 +83,19 @@ void TestPublisher::publishedArchiveIsInstalled()
     QTRY_COMPARE(box.mainProgramStarts(), 1);
 
     // A tampered copy on the server is refused, and nothing changes.
-    writeBytes(w + QStringLiteral("files/说明.txt"), "guide 2");
+    writeFile(w + QStringLiteral("files/说明.txt"), "guide 2");
     QCOMPARE(publish({"pack", w + "v2.zip", w + "list.txt"}, w).exitCode, 0);
     QCOMPARE(publish({"publish", w + "publisher.key", w + "v2.zip", box.serverFolder()}, w).exitCode, 0);
-    QByteArray bytes = readBytes(box.serverFolder() + QStringLiteral("v2.zip"));
+    QByteArray bytes = readFile(box.serverFolder() + QStringLiteral("v2.zip"));
     bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 1);
-    writeBytes(box.serverFolder() + QStringLiteral("v2.zip"), bytes);
+    writeFile(box.serverFolder() + QStringLiteral("v2.zip"), bytes);
     QCOMPARE(publish({"verify", box.updater() + "update.pub", box.serverFolder() + "v2.zip"}, w).exitCode, 1);
     {
         TForm1 form(box.updaterProgram(), false);
         form.FormCreate();
         form.BBDownload->click();
     }
-    QCOMPARE(dialogs.texts(), QStringList({QStringLiteral("文件解压错误，更新失败！")}));
+    QCOMPARE(shownTexts(dialogs), QStringList({QStringLiteral("文件解压错误，更新失败！")}));
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), QByteArray("guide"));
     QCOMPARE(box.installedList(), QStringList({"v1.zip"}));
 }
@@ -119,21 +119,21 @@ void TestPublisher::refusals()
     QFETCH(QString, step);
     QTemporaryDir work;
     const QString w = work.path() + QLatin1Char('/');
-    writeBytes(w + QStringLiteral("a.txt"), "a");
-    writeBytes(w + QStringLiteral("sub/a.txt"), "b");
+    writeFile(w + QStringLiteral("a.txt"), "a");
+    writeFile(w + QStringLiteral("sub/a.txt"), "b");
     TLineFile::Save(w + QStringLiteral("list.txt"), listLines);
     QCOMPARE(publish({"keygen", w + "k.key", w + "k.pub"}, w).exitCode, 0);
     if (step == QLatin1String("keygen")) {
-        const QByteArray before = readBytes(w + QStringLiteral("k.key"));
+        const QByteArray before = readFile(w + QStringLiteral("k.key"));
         QCOMPARE(publish({"keygen", w + "k.key", w + "k2.pub"}, w).exitCode, 1);
-        QCOMPARE(readBytes(w + QStringLiteral("k.key")), before);
+        QCOMPARE(readFile(w + QStringLiteral("k.key")), before);
         return;
     }
     if (step == QLatin1String("republish")) {
         QDir().mkpath(w + QStringLiteral("srv"));
         QCOMPARE(publish({"pack", w + "v.zip", w + "list.txt"}, w).exitCode, 0);
         QCOMPARE(publish({"publish", w + "k.key", w + "v.zip", w + "srv"}, w).exitCode, 0);
-        writeBytes(w + QStringLiteral("a.txt"), "changed");
+        writeFile(w + QStringLiteral("a.txt"), "changed");
         QCOMPARE(publish({"pack", w + "v.zip", w + "list.txt"}, w).exitCode, 0);
         const Run run = publish({"publish", w + "k.key", w + "v.zip", w + "srv"}, w);
         QCOMPARE(run.exitCode, 1);

@@ -146,11 +146,11 @@ void TestUpdateParts::lineFileReadsBothLineEnds()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("l.ini"));
-    writeBytes(path, "a.zip\r\n" + gbk(QStringLiteral("更新.zip")) + "\nlast");
+    writeFile(path, "a.zip\r\n" + gbk(QStringLiteral("更新.zip")) + "\nlast");
     QCOMPARE(TLineFile::Load(path), QStringList({"a.zip", QStringLiteral("更新.zip"), "last"}));
     TLineFile::Append(path, QStringLiteral("新"));
-    QCOMPARE(readBytes(path), "a.zip\r\n" + gbk(QStringLiteral("更新.zip")) + "\r\nlast\r\n" + gbk(QStringLiteral("新")) + "\r\n");
-    writeBytes(path, "");
+    QCOMPARE(readFile(path), "a.zip\r\n" + gbk(QStringLiteral("更新.zip")) + "\r\nlast\r\n" + gbk(QStringLiteral("新")) + "\r\n");
+    writeFile(path, "");
     QVERIFY(TLineFile::Load(path).isEmpty());
     QVERIFY_THROWS_EXCEPTION(KelvoError, TLineFile::Load(dir.filePath(QStringLiteral("missing"))));
 }
@@ -171,7 +171,7 @@ void TestUpdateParts::signatureAgreesWithLibsodium()
     const QString path = dir.filePath(QStringLiteral("a.zip"));
     QByteArray bytes(size, Qt::Uninitialized);
     randombytes_buf(bytes.data(), size_t(bytes.size()));
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();
     const QByteArray signature = TArchiveSignature::SignFile(path, pair.secretKey);
     QCOMPARE(signature.size(), 64);
@@ -201,15 +201,15 @@ void TestUpdateParts::signatureRefusesChanges()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.zip"));
     QByteArray bytes(5000, 'x');
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();
     QByteArray signature = TArchiveSignature::SignFile(path, pair.secretKey);
     QByteArray key = pair.publicKey;
     if (change == QLatin1String("archive")) {
         bytes[2500] = 'y';
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
     } else if (change == QLatin1String("append")) {
-        writeBytes(path, bytes + 'x');
+        writeFile(path, bytes + 'x');
     } else if (change == QLatin1String("r")) {
         signature[3] = char(signature[3] ^ 1);
     } else if (change == QLatin1String("s")) {
@@ -243,9 +243,9 @@ void TestUpdateParts::keyFiles()
     QCOMPARE(TArchiveSignature::ReadKeyFile(pub, 32), pair.publicKey);
     // The wrong length, no key, no file: no key at all.
     QVERIFY(TArchiveSignature::ReadKeyFile(secret, 32).isEmpty());
-    writeBytes(pub, "# no key yet\n");
+    writeFile(pub, "# no key yet\n");
     QVERIFY(TArchiveSignature::ReadKeyFile(pub, 32).isEmpty());
-    writeBytes(pub, "not base64 !!\n");
+    writeFile(pub, "not base64 !!\n");
     QVERIFY(TArchiveSignature::ReadKeyFile(pub, 32).isEmpty());
     QVERIFY(TArchiveSignature::ReadKeyFile(dir.filePath(QStringLiteral("none")), 32).isEmpty());
 }
@@ -286,8 +286,8 @@ void TestUpdateParts::unpackDropsFoldersAndDecodesNames()
     TUpdateArchive::Unpack(utf8Archive, out);
     QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
              QStringList({"Kelvo.exe", QStringLiteral("说明书.txt"), QStringLiteral("镕.txt")}));
-    QCOMPARE(readBytes(out + QStringLiteral("/说明书.txt")), QByteArray("help"));
-    QCOMPARE(readBytes(out + QStringLiteral("/镕.txt")), QByteArray("utf8"));
+    QCOMPARE(readFile(out + QStringLiteral("/说明书.txt")), QByteArray("help"));
+    QCOMPARE(readFile(out + QStringLiteral("/镕.txt")), QByteArray("utf8"));
 }
 
 void TestUpdateParts::unpackRefusesBadArchives_data()
@@ -307,14 +307,14 @@ void TestUpdateParts::unpackRefusesBadArchives()
     const QString path = dir.filePath(QStringLiteral("a.zip"));
     const QByteArray body(4000, 'k');
     if (kind == QLatin1String("garbage")) {
-        writeBytes(path, "PK not really");
+        writeFile(path, "PK not really");
     } else if (kind == QLatin1String("parent")) {
         writeRawArchive(path, {{"..", "x"}}, ZIP_FL_ENC_CP437);
     } else if (kind == QLatin1String("device")) {
         writeRawArchive(path, {{"sub\\CON", "x"}}, ZIP_FL_ENC_CP437);
     } else {
         writeRawArchive(path, {{"a.txt", body}}, ZIP_FL_ENC_CP437);
-        QByteArray bytes = readBytes(path);
+        QByteArray bytes = readFile(path);
         if (kind == QLatin1String("cut")) {
             bytes.chop(30);
         } else {
@@ -322,7 +322,7 @@ void TestUpdateParts::unpackRefusesBadArchives()
             const int data = 30 + 5;
             bytes[data + 10] = char(bytes[data + 10] ^ 0x55);
         }
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
     }
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
@@ -333,14 +333,14 @@ void TestUpdateParts::installReplacesWithoutLosingTheOld()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("new"));
-    writeBytes(source, "new");
+    writeFile(source, "new");
     QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
     const QString destination = dir.filePath(QStringLiteral("bin/Kelvo"));
-    writeBytes(destination, "old");
+    writeFile(destination, "old");
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     QString reason;
     QVERIFY(TUpdateFiles::InstallFile(source, destination, &reason));
-    QCOMPARE(readBytes(destination), QByteArray("new"));
+    QCOMPARE(readFile(destination), QByteArray("new"));
     // An executable stays executable; a read-only file is replaced all the same.
     QVERIFY(QFile::permissions(destination) & QFile::ExeOwner);
     QVERIFY(QFile::permissions(destination) & QFile::ExeGroup);
@@ -363,8 +363,8 @@ void TestUpdateParts::copyUpdateFiles()
     const QString root = dir.filePath(QStringLiteral("kelvo/"));
     QDir().mkpath(unpack);
     QDir().mkpath(root + QStringLiteral("bin"));
-    writeBytes(unpack + QStringLiteral("a.txt"), "A");
-    writeBytes(root + QStringLiteral("bin/kept.txt"), "kept");
+    writeFile(unpack + QStringLiteral("a.txt"), "A");
+    writeFile(root + QStringLiteral("bin/kept.txt"), "kept");
 
     // A missing source leaves its destination alone and fails the archive;
     // a line without "=" changes nothing.
@@ -374,8 +374,8 @@ void TestUpdateParts::copyUpdateFiles()
     QCOMPARE(outcome.installed, 1);
     QCOMPARE(outcome.failed, QStringList({"bin\\kept.txt"}));
     QVERIFY(outcome.refused.isEmpty());
-    QCOMPARE(readBytes(root + QStringLiteral("bin/a.txt")), QByteArray("A"));
-    QCOMPARE(readBytes(root + QStringLiteral("bin/kept.txt")), QByteArray("kept"));
+    QCOMPARE(readFile(root + QStringLiteral("bin/a.txt")), QByteArray("A"));
+    QCOMPARE(readFile(root + QStringLiteral("bin/kept.txt")), QByteArray("kept"));
 
     // One line leading outside: nothing at all is installed.
     QFile::remove(root + QStringLiteral("bin/a.txt"));

@@ -69,14 +69,14 @@ void TestUpdater::installsOnlyNewArchives()
     box.writeInstalledList({"A.ZIP"});
     box.publishArchive(QStringLiteral("a.zip"), oneFile("from a"), OneLine);
     box.publishArchive(QStringLiteral("b.zip"), oneFile("from b"), OneLine);
-    DialogRecorder dialogs;
+    DialogScript dialogs;
 
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     QCOMPARE(form.CobServer->count(), 1);
     form.BBDownload->click();
 
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(shownTexts(dialogs), QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("from b"));
     QCOMPARE(box.installedList(), QStringList({"A.ZIP", "b.zip"}));
     QCOMPARE(box.server().requestedPaths(), QStringList({"/RemoteList.ini", "/b.zip.sig", "/b.zip"}));
@@ -101,11 +101,11 @@ void TestUpdater::installsInAlphabeticalOrder()
     box.publishArchive(QStringLiteral("a.zip"), oneFile("a"), OneLine);
     box.publishArchive(QStringLiteral("B1.zip"), oneFile("B1"), OneLine);
     box.publishArchive(QStringLiteral("b2.zip"), oneFile("b2"), OneLine);
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(shownTexts(dialogs), QStringList());
     QCOMPARE(box.installedList(), QStringList({"a.zip", "B1.zip", "b2.zip"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("b2"));
 }
@@ -118,11 +118,11 @@ void TestUpdater::installsArchiveWithChineseNames()
     box.writeRemoteList({QStringLiteral("更新一.zip")});
     box.publishArchive(QStringLiteral("更新一.zip"), {{QStringLiteral("帮助\\说明.txt"), gbk(QStringLiteral("说明"))}},
                        {QStringLiteral("说明.txt=help\\说明.txt")});
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(shownTexts(dialogs), QStringList());
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), gbk(QStringLiteral("说明")));
     QCOMPARE(box.installedList(), QStringList({QStringLiteral("更新一.zip")}));
 }
@@ -163,9 +163,9 @@ void TestUpdater::failuresChangeNothing()
     box.writeRemoteList({fault == QLatin1String("remotename") ? QStringLiteral("../a.zip") : name});
     const QString archive = box.archivePath(name);
     if (fault == QLatin1String("tampered")) {
-        QByteArray bytes = readBytes(archive);
+        QByteArray bytes = readFile(archive);
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
-        writeBytes(archive, bytes);
+        writeFile(archive, bytes);
     } else if (fault == QLatin1String("unsigned")) {
         QFile::remove(archive + QStringLiteral(".sig"));
     } else if (fault == QLatin1String("otherkey")) {
@@ -177,26 +177,26 @@ void TestUpdater::failuresChangeNothing()
     } else if (fault == QLatin1String("nokey")) {
         QFile::remove(box.updater() + QStringLiteral("update.pub"));
     } else if (fault == QLatin1String("garbage")) {
-        writeBytes(archive, "this is no zip archive");
+        writeFile(archive, "this is no zip archive");
         box.signArchive(name);
     } else if (fault == QLatin1String("truncated")) {
-        box.server().truncateAfter(QStringLiteral("/a.zip"), readBytes(archive).size() / 2);
+        box.server().truncateAfter(QStringLiteral("/a.zip"), readFile(archive).size() / 2);
     } else if (fault == QLatin1String("stalled")) {
         qputenv("KELVO_UPDATE_TIMEOUT_MS", "700");
-        box.server().stallAfter(QStringLiteral("/a.zip"), readBytes(archive).size() / 2);
+        box.server().stallAfter(QStringLiteral("/a.zip"), readFile(archive).size() / 2);
     } else if (fault == QLatin1String("missing")) {
         QFile::remove(archive);
     } else if (fault == QLatin1String("unwritable")) {
         QFile::remove(box.root() + QStringLiteral("bin/Kelvo.txt"));
         QDir().mkpath(box.root() + QStringLiteral("bin/Kelvo.txt/inner"));
     }
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
 
-    QCOMPARE(dialogs.texts().size(), 1);
-    QVERIFY2(dialogs.texts().first().contains(message), qPrintable(dialogs.texts().first()));
+    QCOMPARE(shownTexts(dialogs).size(), 1);
+    QVERIFY2(shownTexts(dialogs).first().contains(message), qPrintable(shownTexts(dialogs).first()));
     QCOMPARE(dialogs.requests().first().title, QStringLiteral("Velmarin 在线更新"));
     if (fault == QLatin1String("unwritable"))
         QVERIFY(QFileInfo(box.root() + QStringLiteral("bin/Kelvo.txt/inner")).isDir());
@@ -219,12 +219,12 @@ void TestUpdater::archiveWithoutListStopsWithErrorReport()
     // The same archive without its list, signed anew.
     {
         QTemporaryDir work;
-        writeBytes(work.filePath(QStringLiteral("Kelvo.txt")), "x");
+        writeFile(work.filePath(QStringLiteral("Kelvo.txt")), "x");
         TUpdateArchive::Create(box.archivePath(QStringLiteral("a.zip")),
                                {{QStringLiteral("Kelvo.txt"), work.filePath(QStringLiteral("Kelvo.txt"))}});
         box.signArchive(QStringLiteral("a.zip"));
     }
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.show();
@@ -248,11 +248,11 @@ void TestUpdater::interactiveWithNothingNew()
     box.installFakeMainProgram();
     box.writeRemoteList({"a.zip"});
     box.writeInstalledList({"a.zip"});
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(shownTexts(dialogs), QStringList());
     QCOMPARE(form.LblStatus->text(), Done);
     QVERIFY(form.HasEnded());
     QTRY_COMPARE(box.mainProgramStarts(), 1);
@@ -271,12 +271,12 @@ void TestUpdater::noServer()
     UpdateSandbox box;
     QVERIFY(box.isValid());
     box.writeSettings(0);
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), checking);
     form.FormCreate();
     if (!checking)
         form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), checking ? QStringList() : QStringList({QStringLiteral("请选择服务器！")}));
+    QCOMPARE(shownTexts(dialogs), checking ? QStringList() : QStringList({QStringLiteral("请选择服务器！")}));
     QCOMPARE(form.HasEnded(), checking);
     QVERIFY(box.server().requests().isEmpty());
 }
@@ -294,12 +294,12 @@ void TestUpdater::listCannotBeFetched()
     UpdateSandbox box;
     QVERIFY(box.isValid());
     box.writeSettings(1, QStringLiteral("NoSuchList.ini"));
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), checking);
     form.FormCreate();
     if (!checking)
         form.BBDownload->click();
-    QCOMPARE(dialogs.texts(), checking ? QStringList() : QStringList({ConnectError}));
+    QCOMPARE(shownTexts(dialogs), checking ? QStringList() : QStringList({ConnectError}));
     QCOMPARE(form.HasEnded(), checking);
 }
 
@@ -310,7 +310,7 @@ void TestUpdater::checkingModeWithNothingNewEndsQuietly()
     box.installFakeMainProgram();
     box.writeRemoteList({"a.zip"});
     box.writeInstalledList({"A.zip"});
-    DialogRecorder dialogs;
+    DialogScript dialogs;
     TForm1 form(box.updaterProgram(), true);
     form.FormCreate();
     QVERIFY(form.HasEnded());
@@ -325,11 +325,11 @@ void TestUpdater::checkingModeCreatesInstalledList()
     UpdateSandbox box;
     QVERIFY(box.isValid());
     box.writeRemoteList({"a.zip"});
-    DialogRecorder dialogs;
-    dialogs.onModal(QDialog::Rejected);
+    DialogScript dialogs;
+    dialogs.handleModal([](QDialog *) { return int(QDialog::Rejected); });
     TForm1 form(box.updaterProgram(), true);
     form.FormCreate();
-    QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
+    QCOMPARE(modalNames(dialogs), QStringList({"frmMsg"}));
     QVERIFY(form.HasEnded());
     QVERIFY(QFileInfo::exists(box.updater() + QStringLiteral("UpdList.ini")));
     QCOMPARE(box.installedList(), QStringList());
@@ -343,8 +343,8 @@ void TestUpdater::checkingModeConfirmedThenUpdates()
     box.installFakeMainProgram();
     box.writeRemoteList({"a.zip"});
     box.publishArchive(QStringLiteral("a.zip"), oneFile("new"), OneLine);
-    DialogRecorder dialogs;
-    dialogs.onModal(QDialog::Accepted);
+    DialogScript dialogs;
+    dialogs.handleModal([](QDialog *) { return int(QDialog::Accepted); });
     TForm1 form(box.updaterProgram(), true);
     form.FormCreate();
     QVERIFY(!form.HasEnded());
@@ -355,7 +355,7 @@ void TestUpdater::checkingModeConfirmedThenUpdates()
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray());
 
     form.BBDownload->click();
-    QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
+    QCOMPARE(modalNames(dialogs), QStringList({"frmMsg"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("new"));
     QCOMPARE(box.installedList(), QStringList({"a.zip"}));
     QVERIFY(form.HasEnded());
@@ -380,7 +380,7 @@ void TestUpdater::promptCheckBoxWritesAndRemovesMarker()
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     if (readOnlyMarkerBefore) {
-        writeBytes(folder + QStringLiteral("NOMSG.DAT"), "old");
+        writeFile(folder + QStringLiteral("NOMSG.DAT"), "old");
         QFile::setPermissions(folder + QStringLiteral("NOMSG.DAT"), QFile::ReadOwner);
     }
     TfrmMsg prompt(folder);
@@ -390,7 +390,7 @@ void TestUpdater::promptCheckBoxWritesAndRemovesMarker()
     const QStringList markers = QDir(folder).entryList(QDir::Files);
     if (marker) {
         QCOMPARE(markers.size(), 1);
-        QCOMPARE(readBytes(folder + markers.first()), QByteArray("NoMsg\r\n"));
+        QCOMPARE(readFile(folder + markers.first()), QByteArray("NoMsg\r\n"));
     } else {
         QCOMPARE(markers, QStringList());
     }

@@ -3,7 +3,6 @@
 #include "TArchiveSignature.h"
 #include "TLineFile.h"
 #include "TUpdateArchive.h"
-#include "TextCodec.h"
 
 #include <QDialog>
 #include <QDir>
@@ -12,78 +11,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-DialogRecorder::DialogRecorder()
-{
-    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
-        m_requests << request;
-        Dialogs::Reply reply;
-        if (request.kind == Dialogs::Kind::Modal) {
-            if (!m_modals.isEmpty()) {
-                const Modal next = m_modals.takeFirst();
-                if (next.handle)
-                    next.handle(modal);
-                reply.result = next.result;
-            }
-            return reply;
-        }
-        if (request.kind == Dialogs::Kind::Question)
-            reply.answer = request.buttons == Dialogs::Buttons::YesNo ? Dialogs::Answer::Yes : Dialogs::Answer::Ok;
-        if (!m_answers.isEmpty())
-            reply.answer = m_answers.takeFirst();
-        return reply;
-    });
-}
-
-DialogRecorder::~DialogRecorder()
-{
-    Dialogs::setResponder({});
-}
-
-void DialogRecorder::onModal(int result, std::function<void(QDialog *)> handle)
-{
-    m_modals << Modal{result, std::move(handle)};
-}
-
-QStringList DialogRecorder::texts() const
+QStringList shownTexts(const DialogScript &dialogs)
 {
     QStringList texts;
-    for (const Dialogs::Request &request : m_requests) {
+    for (const Dialogs::Request &request : dialogs.requests()) {
         if (request.kind != Dialogs::Kind::Modal)
             texts << request.text;
     }
     return texts;
 }
 
-QStringList DialogRecorder::modalNames() const
+QStringList modalNames(const DialogScript &dialogs)
 {
     QStringList names;
-    for (const Dialogs::Request &request : m_requests) {
+    for (const Dialogs::Request &request : dialogs.requests()) {
         if (request.kind == Dialogs::Kind::Modal)
             names << request.dialogName;
     }
     return names;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray gbk(const QString &text)
-{
-    return TextCodec::encode(text);
 }
 
 UpdateSandbox::UpdateSandbox()
@@ -110,7 +55,7 @@ void UpdateSandbox::writeSettings(int servers, const QString &listName)
         ini += "server" + number + "=" + m_server->baseUrl().toLatin1() + "\r\npath" + number + "=/\r\nfilename"
             + number + "=" + listName.toLatin1() + "\r\n";
     }
-    writeBytes(updater() + QStringLiteral("update.ini"), ini);
+    writeFile(updater() + QStringLiteral("update.ini"), ini);
 }
 
 void UpdateSandbox::writeRemoteList(const QStringList &names, const QString &listName)
@@ -139,7 +84,7 @@ void UpdateSandbox::publishArchive(const QString &name, const QMap<QString, QByt
     entries << TUpdateArchive::Entry{QStringLiteral("UpdateList.ini"), listPath};
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString source = work.filePath(QString::number(n++));
-        writeBytes(source, it.value());
+        writeFile(source, it.value());
         entries << TUpdateArchive::Entry{it.key(), source};
     }
     TUpdateArchive::Create(archivePath(name), entries);
@@ -150,29 +95,29 @@ void UpdateSandbox::publishArchive(const QString &name, const QMap<QString, QByt
 
 void UpdateSandbox::signArchive(const QString &name)
 {
-    writeBytes(archivePath(name) + QStringLiteral(".sig"),
+    writeFile(archivePath(name) + QStringLiteral(".sig"),
                TArchiveSignature::SignFile(archivePath(name), m_secretKey));
 }
 
 void UpdateSandbox::installFakeMainProgram()
 {
     const QString program = root() + QStringLiteral("bin/Kelvo");
-    writeBytes(program, "#!/bin/sh\necho \"$PWD\" >> started.txt\n");
+    writeFile(program, "#!/bin/sh\necho \"$PWD\" >> started.txt\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 int UpdateSandbox::mainProgramStarts() const
 {
-    const QByteArray text = readBytes(root() + QStringLiteral("bin/started.txt"));
+    const QByteArray text = readFile(root() + QStringLiteral("bin/started.txt"));
     return text.count('\n');
 }
 
 QByteArray UpdateSandbox::read(const QString &relative) const
 {
-    return readBytes(root() + relative);
+    return readFile(root() + relative);
 }
 
 void UpdateSandbox::write(const QString &relative, const QByteArray &bytes) const
 {
-    writeBytes(root() + relative, bytes);
+    writeFile(root() + relative, bytes);
 }

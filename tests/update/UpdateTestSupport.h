@@ -1,5 +1,7 @@
 #pragma once
+#include "DialogScript.h"
 #include "Dialogs.h"
+#include "TestFiles.h"
 #include "LoopbackHttpServer.h"
 
 #include <QByteArray>
@@ -8,36 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 
-class QDialog;
-
-// Records what the dialog seam was asked and answers from a queue; a modal
-// window can be handled by a function before its result is returned.
-class DialogRecorder {
-public:
-    DialogRecorder();
-    ~DialogRecorder();
-
-    void answer(Dialogs::Answer answer) { m_answers << answer; }
-    // The next modal window: handle may work it (tick boxes); its result is returned.
-    void onModal(int result, std::function<void(QDialog *)> handle = {});
-
-    const QList<Dialogs::Request> &requests() const { return m_requests; }
-    QStringList texts() const;
-    QStringList modalNames() const;
-    void clear() { m_requests.clear(); }
-
-private:
-    struct Modal {
-        int result;
-        std::function<void(QDialog *)> handle;
-    };
-    QList<Dialogs::Request> m_requests;
-    QList<Dialogs::Answer> m_answers;
-    QList<Modal> m_modals;
-};
+// What the dialog seam showed, modal windows apart, and the names of the
+// modal windows it was asked to show.
+QStringList shownTexts(const DialogScript &dialogs);
+QStringList modalNames(const DialogScript &dialogs);
 
 // A throw-away installation kelvo/{bin,update} with a publisher's key pair,
 // update.ini pointing at a loopback server, and a stand-in main program
@@ -82,6 +60,3 @@ private:
     QByteArray m_publicKey;
 };
 
-QByteArray readBytes(const QString &path);
-void writeBytes(const QString &path, const QByteArray &bytes);
-QByteArray gbk(const QString &text);
