@@ -22,6 +22,7 @@
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
+#include "TUpdateCheck.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -559,7 +560,6 @@ void TFrmMain::MarkUnwired()
     // not built yet.
     const QList<QAction *> unwired = {
         EditUndo1, EditCut1, EditCopy1, EditPaste1, EditDelete1,
-        Update,
     };
     for (QAction *action : unwired) {
         m_unwired.insert(action);
@@ -595,6 +595,7 @@ void TFrmMain::FormCreate()
 
     m_sysPath = std::make_unique<TSysPath>(TSysPath::ResolveRoot(m_startup.executablePath));
     Platform::instance().registerInstallation(m_sysPath->RootPath, InstallationVersion);
+    m_updateCheck = new TUpdateCheck(m_sysPath->UpdatePath, this);
 
     LoadDataFileKinds(m_sysPath->ConfigPath + QStringLiteral("config.ini"));
 
@@ -878,6 +879,7 @@ void TFrmMain::AlignRightExecute()
 
 void TFrmMain::UpdateExecute()
 {
+    m_updateCheck->UpdateExecute();
 }
 
 void TFrmMain::ViewLogExecute()
@@ -985,6 +987,7 @@ void TFrmMain::FirstActivation()
 
 void TFrmMain::FormShow()
 {
+    m_updateCheck->RemoveMarker();
     if (Platform::instance().isSimplifiedChineseSystem())
         return;
     const Dialogs::Answer go = Dialogs::question(

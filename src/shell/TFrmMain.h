@@ -30,6 +30,7 @@ class TStatusHint;
 class TSysLog;
 class TSysPath;
 class TTreeRootProxy;
+class TUpdateCheck;
 
 // The main window: menus, toolbar, tab strip of the documents, folder panel
 // with the data-file tree, the documents' client area and the status bar.
@@ -255,6 +256,7 @@ private:
     std::unique_ptr<IniFile> m_kelvoIni;
     std::unique_ptr<TSysLog> m_log;
     std::unique_ptr<TSysPath> m_sysPath;
+    TUpdateCheck *m_updateCheck = nullptr;
     std::unique_ptr<IniFile> m_printIni;
     QList<DataFileKind> m_kinds;
     QSet<QAction *> m_unwired;
