@@ -10,8 +10,7 @@ private slots:
     void menuBar_data();
     void menuBar();
     void toolBarOrder();
-    void laterCommandsStayDisabled_data();
-    void laterCommandsStayDisabled();
+    void updateCommandStandsEnabled();
     void kindItemsAndDropDowns();
     void documentActionsStartDisabled();
     void languageQuestion_data();
@@ -150,25 +149,19 @@ void TestFrmMain::toolBarOrder()
     QCOMPARE(main.ViewLog->toolTip(), QStringLiteral("查看系统日志"));
 }
 
-void TestFrmMain::laterCommandsStayDisabled_data()
+// 在线更新 needs no document: it stands enabled whatever the documents do.
+void TestFrmMain::updateCommandStandsEnabled()
 {
-    QTest::addColumn<QString>("actionName");
-    for (const char *name : {"Update"})
-        QTest::newRow(name) << name;
-}
-
-void TestFrmMain::laterCommandsStayDisabled()
-{
-    QFETCH(QString, actionName);
     InstallTree tree;
     tree.useConfig(QStringLiteral("two_kinds.ini"));
     TFrmMain main(tree.startup());
-    auto *action = main.findChild<QAction *>(actionName);
+    auto *action = main.findChild<QAction *>(QStringLiteral("Update"));
     QVERIFY(action);
-    QVERIFY(!action->isEnabled());
-    // Neither a new document nor the document groups switch them on.
+    QVERIFY(action->isEnabled());
     main.EnableDocumentActions(true);
-    QVERIFY(!action->isEnabled());
+    QVERIFY(action->isEnabled());
+    main.EnableDocumentActions(false);
+    QVERIFY(action->isEnabled());
 }
 
 void TestFrmMain::kindItemsAndDropDowns()
