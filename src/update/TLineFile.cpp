@@ -1,19 +1,12 @@
 #include "TLineFile.h"
 
 #include "AtomicFile.h"
-#include "KelvoError.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
-
-#include <QFile>
 
 QStringList TLineFile::Load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KelvoError(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw KelvoError(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()));
+    const QByteArray bytes = RegularFile::readAll(path);
     QStringList lines;
     if (bytes.isEmpty())
         return lines;

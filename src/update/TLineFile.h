@@ -7,7 +7,8 @@
 class TLineFile {
 public:
     // The lines as they stand, without their ends; a final line end adds no
-    // empty line. Throws KelvoError when the file exists but cannot be read.
+    // empty line. Throws KelvoError when the file is missing or cannot be
+    // read (a pipe or a device among them).
     static QStringList Load(const QString &path);
     // Writes the lines with CR LF ends, replacing the file all at once.
     // Throws KelvoError with the system's text.
