@@ -52,6 +52,5 @@ int main(int argc, char *argv[])
     const int result = app.exec();
     Platform::instance().withdrawWindow(&form);
     std::printf("peak_kb %ld\n", peakKilobytes());
-    { QFile f("/proc/self/status"); f.open(QIODevice::ReadOnly); fprintf(stderr, "%s", f.readAll().constData()); }
     return result;
 }

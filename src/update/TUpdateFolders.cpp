@@ -25,10 +25,11 @@ QString TUpdateFolders::ResolveRoot(const QString &updaterPath)
     QString root = QDir::fromNativeSeparators(updaterPath);
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    // Whole folder names only: "myupdate/" stays as it is.
+    // The updater's own folder only: a folder of that name higher up the
+    // path is part of where the installation lies.
     const QString folder = QStringLiteral("/update/");
-    while (root.contains(folder, Qt::CaseInsensitive))
-        root.replace(folder, QStringLiteral("/"), Qt::CaseInsensitive);
+    if (root.endsWith(folder, Qt::CaseInsensitive))
+        root.chop(folder.size() - 1);
     return root;
 }
 

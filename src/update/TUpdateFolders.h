@@ -6,9 +6,9 @@
 class TUpdateFolders {
 public:
     static TUpdateFolders FromExecutable(const QString &executablePath);
-    // The installation root of an updater folder: the folder with every
-    // folder named "update" taken out of its path (matched without regard
-    // to case; the rest keeps its spelling).
+    // The installation root of an updater folder: the folder above it when
+    // it is named "update" (in any case; the path keeps its spelling), else
+    // the folder itself.
     static QString ResolveRoot(const QString &updaterPath);
 
     QString UpdaterPath;   // U: the folder of the executable

@@ -124,7 +124,7 @@ void TestUpdateParts::root_data()
     QTest::addColumn<QString>("settings");
     QTest::newRow("installed") << "/opt/kelvo/update/update" << "/opt/kelvo/" << "/opt/kelvo/update/update.ini";
     QTest::newRow("upper case keeps its spelling") << "/Apps/Kelvo/UPDATE/update" << "/Apps/Kelvo/" << "/Apps/Kelvo/UPDATE/update.ini";
-    QTest::newRow("every update folder") << "/a/update/b/update/update" << "/a/b/" << "/a/update/b/update/update.ini";
+    QTest::newRow("update folder higher up") << "/a/update/b/update/update" << "/a/update/b/" << "/a/update/b/update/update.ini";
     QTest::newRow("only whole folder names") << "/srv/myupdate/update/update" << "/srv/myupdate/" << "/srv/myupdate/update/update.ini";
     QTest::newRow("elsewhere") << "/tools/update" << "/tools/" << "/tools/update.ini";
 }
