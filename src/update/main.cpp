@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "Platform.h"
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    AppIcon::apply();
     Dialogs::installFromEnvironment();
     ErrorGuard::setTitle(UpdaterIdentity::WindowTitle());
     QApplication::setApplicationName(UpdaterIdentity::WindowTitle());
