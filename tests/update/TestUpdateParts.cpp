@@ -258,10 +258,10 @@ void writeRawArchive(const QString &path, const QList<QPair<QByteArray, QByteArr
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     QVERIFY(archive);
+    // The entries' bytes outlive zip_close, which is when libzip reads them.
     for (const auto &entry : entries) {
-        void *copy = malloc(size_t(entry.second.size()));
-        memcpy(copy, entry.second.constData(), size_t(entry.second.size()));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(entry.second.size()), 1);
+        zip_source_t *source = zip_source_buffer(archive, entry.second.constData(),
+                                                 zip_uint64_t(entry.second.size()), 0);
         QVERIFY(zip_file_add(archive, entry.first.constData(), source, flags) >= 0);
     }
     QCOMPARE(zip_close(archive), 0);
