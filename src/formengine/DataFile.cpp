@@ -7,6 +7,7 @@
 #include "ElementPath.h"
 #include "FieldPrefix.h"
 #include "KelvoError.h"
+#include "TComboBox.h"
 #include "TDatePicker.h"
 #include "TFieldMap.h"
 #include "TFrameSelPic.h"
@@ -96,6 +97,8 @@ std::optional<QString> contribution(const QWidget *control)
         return plain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     if (auto *edit = qobject_cast<const QLineEdit *>(control))
         return fieldPrefix(edit) + edit->text();
+    if (auto *combo = qobject_cast<const TComboBox *>(control))
+        return combo->valueText();
     if (auto *combo = qobject_cast<const QComboBox *>(control))
         return combo->currentText();
     if (auto *box = qobject_cast<const QCheckBox *>(control)) {
@@ -118,21 +121,6 @@ QString fieldValue(const QList<QWidget *> &controls)
             value = *given;
     }
     return value;
-}
-
-void setComboValue(QComboBox *combo, const QString &value)
-{
-    const int index = combo->findText(value, Qt::MatchFixedString);
-    if (index >= 0) {
-        combo->setCurrentIndex(index);
-    } else if (combo->isEditable()) {
-        combo->setCurrentIndex(-1);
-        combo->setEditText(value);
-    } else if (value.isEmpty()) {
-        // A pick-only list cannot show a text of its own: it keeps its
-        // selection, unless the field is empty.
-        combo->setCurrentIndex(-1);
-    }
 }
 
 void setListValue(QListWidget *list, const QString &value)
@@ -296,8 +284,8 @@ void SetControlValue(QWidget *control, const QString &value)
         plain->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
         edit->setText(withoutFieldPrefix(fieldPrefix(edit), value));
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        setComboValue(combo, value);
+    else if (auto *combo = qobject_cast<TComboBox *>(control))
+        combo->setValueText(value);
     else if (auto *box = qobject_cast<QCheckBox *>(control)) {
         if (value == box->text())
             box->setChecked(true);

@@ -5,9 +5,18 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QPalette>
 
 TComboBox::TComboBox(bool editable, QWidget *parent) : QComboBox(parent)
 {
+    // A kept value is shown as the placeholder, in the colour of a value.
+    QPalette shown = palette();
+    shown.setColor(QPalette::PlaceholderText, shown.color(QPalette::Text));
+    setPalette(shown);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            keepForeignText(QString());
+    });
     if (!editable)
         return;
     auto *edit = new QLineEdit(this);
@@ -42,4 +51,33 @@ void TComboBox::focusInEvent(QFocusEvent *event)
 {
     attachCompleter();
     QComboBox::focusInEvent(event);
+}
+
+QString TComboBox::valueText() const
+{
+    if (!isEditable() && currentIndex() < 0)
+        return m_foreignText;
+    return currentText();
+}
+
+void TComboBox::setValueText(const QString &value)
+{
+    const int index = findText(value, Qt::MatchFixedString);
+    if (index >= 0) {
+        setCurrentIndex(index);
+        return;
+    }
+    setCurrentIndex(-1);
+    if (isEditable())
+        setEditText(value);
+    else
+        keepForeignText(value);
+}
+
+void TComboBox::keepForeignText(const QString &text)
+{
+    if (text == m_foreignText)
+        return;
+    m_foreignText = text;
+    setPlaceholderText(text);
 }

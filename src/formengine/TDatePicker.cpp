@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 
 namespace {
-// The minimum date stands for "no date" and shows the special (blank) text.
+// The minimum date stands for "no date" and shows the special text: blank,
+// or the stored text that could not be read.
 const QDate kEmptyDate(100, 1, 1);
+const QString kBlank = QStringLiteral(" ");
 }
 
 TDatePicker::TDatePicker(QWidget *parent) : QDateEdit(parent)
@@ -14,7 +16,19 @@ TDatePicker::TDatePicker(QWidget *parent) : QDateEdit(parent)
     setCalendarPopup(true);
     setDisplayFormat(DateText::shortDateFormat());
     setMinimumDate(kEmptyDate);
-    setSpecialValueText(QStringLiteral(" "));
+    setSpecialValueText(kBlank);
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (date != kEmptyDate)
+            keep(QString());
+    });
+}
+
+void TDatePicker::keep(const QString &text)
+{
+    if (text == m_keptText)
+        return;
+    m_keptText = text;
+    setSpecialValueText(text.isEmpty() ? kBlank : text);
 }
 
 bool TDatePicker::isEmpty() const
@@ -24,6 +38,7 @@ bool TDatePicker::isEmpty() const
 
 void TDatePicker::clearDate()
 {
+    keep(QString());
     setDate(kEmptyDate);
 }
 
@@ -42,12 +57,18 @@ QDate TDatePicker::pickedDate() const
 
 QString TDatePicker::valueText() const
 {
-    return isEmpty() ? QString() : DateText::toText(date());
+    return isEmpty() ? m_keptText : DateText::toText(date());
 }
 
 void TDatePicker::setValueText(const QString &text)
 {
-    setPickedDate(DateText::fromText(text));
+    const QDate date = DateText::fromText(text);
+    if (date.isValid() || text.trimmed().isEmpty()) {
+        setPickedDate(date);
+        return;
+    }
+    clearDate();
+    keep(text);
 }
 
 // Picking or typing into an empty picker starts from today rather than from

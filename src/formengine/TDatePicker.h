@@ -2,7 +2,9 @@
 #include <QDateEdit>
 
 // The view's date picker. Besides a date it has an empty state, shown as
-// blank text, for a stored date that is empty or unreadable.
+// blank text, for a stored date that is empty. A stored date it cannot read
+// (another format, written under another locale) is shown and kept as it
+// stands until the user picks a date.
 class TDatePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -14,10 +16,13 @@ public:
     void setPickedDate(const QDate &date);
     // Invalid while empty.
     QDate pickedDate() const;
-    // The date as data files store it; empty text while empty.
+    // The date as data files store it; empty text while empty, the stored
+    // text while it is kept.
     QString valueText() const;
-    // Reads stored text; empty or unreadable text empties the picker.
+    // Reads stored text; empty text empties the picker, unreadable text is kept.
     void setValueText(const QString &text);
+    // The unreadable text kept from the data file; empty when none is.
+    const QString &keptText() const { return m_keptText; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -26,4 +31,7 @@ protected:
 
 private:
     void leaveEmptyState();
+    void keep(const QString &text);
+
+    QString m_keptText;
 };

@@ -5,6 +5,7 @@
 #include "ElementPath.h"
 #include "KelvoError.h"
 #include "LoadView.h"
+#include "TComboBox.h"
 #include "TDatePicker.h"
 #include "TFrameSelPic.h"
 #include "TMemo.h"
@@ -330,7 +331,7 @@ private slots:
                                   "<S>/gone/ad.jpg</S></Session>");
         ReadDataFile(path("dataprint.ini"), path("m.dda"), m_panel);
         QCOMPARE(find<QComboBox>("K")->currentText(), QStringLiteral("X"));
-        QCOMPARE(find<QComboBox>("F")->currentIndex(), 1);
+        QCOMPARE(find<QComboBox>("F")->currentIndex(), -1);   // shows the stored value instead
         QCOMPARE(find<QListWidget>("L")->currentRow(), 1);
         QCOMPARE(find<TRadioGroup>("R")->itemIndex(), 1);
         QVERIFY(find<QCheckBox>("C")->isChecked());   // "yes" is not its caption: unchanged
@@ -571,15 +572,18 @@ private slots:
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("镕铸"));
     }
 
-    void datesThatCannotBeReadDoNotStopTheLoad_data()
+    // A date written under another locale is kept as it stands until the
+    // user picks a date: a load and a save change nothing of it.
+    void datesThatCannotBeReadAreKept_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::newRow("empty") << QString();
+        QTest::newRow("another locale") << QStringLiteral("Fri, 05 Jan 2024");
         QTest::newRow("unreadable") << QStringLiteral("32/13/abc");
         QTest::newRow("words") << QStringLiteral("去年");
     }
 
-    void datesThatCannotBeReadDoNotStopTheLoad()
+    void datesThatCannotBeReadAreKept()
     {
         QFETCH(QString, stored);
         buildView(singlePage(field("datetimepicker", "D", 101) + field("edit", "After", 102)),
@@ -588,11 +592,51 @@ private slots:
         ReadDataFile(path("dataprint.ini"), path("d.dda"), m_panel);
         auto *picker = find<TDatePicker>("D");
         QVERIFY(picker->isEmpty());
-        QCOMPARE(picker->text().trimmed(), QString());
+        QCOMPARE(picker->text().trimmed(), stored);
         QCOMPARE(find<QLineEdit>("After")->text(), QStringLiteral("后"));
         WriteDataFile(path("dataprint.ini"), path("d2.dda"), m_panel);
-        const XmlDocument saved = XmlDocument::load(path("d2.dda"));
-        QCOMPARE(saved.root().firstChild("A").firstChild("D").text(), QString());
+        QCOMPARE(XmlDocument::load(path("d2.dda")).root().firstChild("A").firstChild("D").text(), stored);
+        // Once the user steps the date, the picker holds a date of its own.
+        m_window->show();
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Up);
+        QVERIFY(!picker->isEmpty());
+        QVERIFY(picker->keptText().isEmpty());
+        WriteDataFile(path("dataprint.ini"), path("d3.dda"), m_panel);
+        const QString stepped = XmlDocument::load(path("d3.dda")).root().firstChild("A").firstChild("D").text();
+        QVERIFY2(DateText::fromText(stepped).isValid(), qPrintable(stepped));
+    }
+
+    // A pick-only list whose stored value is none of its items shows that
+    // value, and a save writes it back unchanged until the user picks an item.
+    void pickOnlyComboKeepsAValueNotInItsList_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("index");
+        QTest::newRow("an item") << QStringLiteral("声") << 1;
+        QTest::newRow("none of the items") << QStringLiteral("进口") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void pickOnlyComboKeepsAValueNotInItsList()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, index);
+        buildView(singlePage(field("combobox", "F", 101, "check=\"false\" itemindex=\"0\" items=\"kinds\"")),
+                  "101=Session_F\r\n");
+        writeGbXml(path("f.dda"), QStringLiteral("<Session><F>%1</F></Session>").arg(stored));
+        ReadDataFile(path("dataprint.ini"), path("f.dda"), m_panel);
+        auto *combo = find<TComboBox>("F");
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(combo->valueText(), stored);
+        if (index < 0)
+            QCOMPARE(combo->placeholderText(), stored);
+        QCOMPARE(GetControlValue(m_panel, 101), stored);
+        WriteDataFile(path("dataprint.ini"), path("f2.dda"), m_panel);
+        QCOMPARE(XmlDocument::load(path("f2.dda")).root().firstChild("F").text(), stored);
+        combo->setCurrentIndex(2);
+        QCOMPARE(combo->valueText(), QStringLiteral("文"));
+        QCOMPARE(GetControlValue(m_panel, 101), QStringLiteral("文"));
     }
 
     void commonDateFormsAreRead()
