@@ -309,6 +309,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         throw KelvoError(QStringLiteral("\"%1\" is not a valid INI key name").arg(key));
 
     auto c = contentForWrite();
+    if (!c->utf8) {
+        for (const QString &text : {section, key, value}) {
+            if (!TextCodec::canStore(text))
+                throw KelvoError(QStringLiteral("\"%1\" holds a character that code page 936 cannot store; "
+                                                "nothing was written to %2").arg(text, m_path));
+        }
+    }
     QVector<QByteArray> raws = c->rawLines();
     const Section *s = c->section(section);
     if (s) {

@@ -19,7 +19,9 @@ public:
     // Leading decimal digits (with an optional sign) as the profile functions
     // read them; defaultValue when the key is missing or starts with no digit.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
-    // Throws KelvoError with the system's text when the file cannot be written.
+    // Throws KelvoError with the system's text when the file cannot be written,
+    // and writes nothing when a name or the value holds a character that the
+    // file's encoding cannot store: a substitute would change what it says.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void eraseSection(const QString &section);

@@ -18,6 +18,7 @@
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TViewHost.h"
+#include "TextCodec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,9 @@
 namespace {
 const QString kMainTitle = QStringLiteral("Velmarin");
 }
+
+const QString TDocManager::UnstorablePathMessage =
+    QStringLiteral("文件的路径或名称中有系统无法保存的字符，请另选保存位置或文件名！");
 
 // The host of one document's view: its changes mark that document, its focus
 // and page clicks set that window's page keys.
@@ -365,9 +369,7 @@ void TDocManager::FileSaveAs()
     TDocument *document = DocumentOf(child);
     if (!document || document->Kind() < 0 || document->Kind() >= m_main.Kinds().size())
         return;
-    const DataFileKind &kind = m_main.Kinds().at(document->Kind());
-    const QString path = Dialogs::saveFile(&m_main, QStringLiteral("另存为"), m_main.SysPath().DataPath,
-                                           kind.DialogFilter, QStringLiteral("未命名"), kind.Extension.mid(1));
+    const QString path = AskSaveAsPath(m_main.Kinds().at(document->Kind()));
     if (path.isEmpty())
         return;
     // Two windows on one file would overwrite each other's changes.
@@ -387,6 +389,19 @@ void TDocManager::FileSaveAs()
     emit TreeRefreshRequested();
     ApplyExportedFileRule();
     EnableSave(document->Modified());
+}
+
+// The path is handed on to the print program and the recent files through
+// code page 936 INI files: a name that cannot be stored there is asked anew.
+QString TDocManager::AskSaveAsPath(const DataFileKind &kind)
+{
+    for (;;) {
+        const QString path = Dialogs::saveFile(&m_main, QStringLiteral("另存为"), m_main.SysPath().DataPath,
+                                               kind.DialogFilter, QStringLiteral("未命名"), kind.Extension.mid(1));
+        if (path.isEmpty() || TextCodec::canStore(path))
+            return path;
+        Dialogs::message(UnstorablePathMessage);
+    }
 }
 
 void TDocManager::WindowCloseExecute()
@@ -624,6 +639,10 @@ void TDocManager::FilePrintExecute()
         return;
     }
     const QString path = document->Path();
+    if (!TextCodec::canStore(path)) {
+        Dialogs::message(UnstorablePathMessage);
+        return;
+    }
     m_print.SetRequestPath(path);
     try {
         m_print.HandOffToPrinter(path);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+struct DataFileKind;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -87,6 +88,9 @@ public:
 
     QString MappingFile(int kind) const;
 
+    // A path holding a character outside code page 936 cannot be handed on.
+    static const QString UnstorablePathMessage;
+
 signals:
     // All document actions on or off (EnableDocumentActions).
     void DocumentActionsChanged(bool enabled);
@@ -110,6 +114,7 @@ private:
     void DropDocument(TDocument *document);
     void DiscardDocument(TFrmChild *child);
     void CheckPictures(TFrmChild *child);
+    QString AskSaveAsPath(const DataFileKind &kind);
     // Save of the active document; the log names it as logCaption.
     void Save(const QString &logCaption);
     void Log(const QString &operation, const QString &object);

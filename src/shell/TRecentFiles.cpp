@@ -1,6 +1,7 @@
 #include "TRecentFiles.h"
 
 #include "IniFile.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ QStringList TRecentFiles::Entries() const
 
 void TRecentFiles::AddRecentFile(const QString &path)
 {
+    // A path the settings file cannot store would come back as another one.
+    if (!TextCodec::canStore(path))
+        return;
     m_settings.updateFile();
     QStringList list = Entries();
     list.removeIf([&path](const QString &entry) { return entry.compare(path, Qt::CaseInsensitive) == 0; });

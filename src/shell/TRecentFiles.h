@@ -24,7 +24,8 @@ public:
     // The stored entries read from recent0 on while the keys follow each other.
     QStringList Entries() const;
     // Puts path last, drops an earlier entry naming the same file (letter case
-    // ignored) and the oldest entries beyond the limit.
+    // ignored) and the oldest entries beyond the limit. A path holding a
+    // character outside code page 936 is not added.
     void AddRecentFile(const QString &path);
     // One item per key of the section: recent0 … recentK-1, where K is the
     // number of keys, so a key missing in between gives an empty item.

@@ -298,6 +298,10 @@ void TestIniFile::refusedValues_data()
     QTest::newRow("= in key") << "Main" << "a=b" << "v";
     QTest::newRow("empty key") << "Main" << "" << "v";
     QTest::newRow("] in section") << "a]b" << "k" << "v";
+    // Written as "?", a path would name another file.
+    QTest::newRow("value outside code page 936") << "prtfile" << "path" << "/data/niño.dda";
+    QTest::newRow("emoji in value") << "recentfile" << "recent0" << QStringLiteral("/data/\U0001F600.dda");
+    QTest::newRow("rare character in key") << "Main" << QStringLiteral("\u4DAE") << "v";
 }
 
 // Text that would change the file's structure is refused, file untouched.

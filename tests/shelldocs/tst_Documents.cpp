@@ -45,6 +45,8 @@ private slots:
     void inputRuleBlocksSave();
     void ruleOfAClosedDocumentDoesNotBlockSave();
     void saveAsOntoAnotherOpenDocumentIsRefused();
+    void unstorablePathsAreNotHandedOn_data();
+    void unstorablePathsAreNotHandedOn();
     void programShortcutsWinOverTextFields();
     void editCommandsFollowTheFieldIntoTheMenu();
     void mainCaptionNamesOnlyTheActiveDocument();
@@ -386,6 +388,48 @@ void TestDocuments::saveAsOntoAnotherOpenDocumentIsRefused()
     QCOMPARE(readFile(a), before);
     QCOMPARE(untitled->Caption(), QStringLiteral("药品广告*"));
     QCOMPARE(m_main->Docs().Documents().size(), 2);
+}
+
+void TestDocuments::unstorablePathsAreNotHandedOn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("latin letter") << QStringLiteral("niño.dda");
+    QTest::newRow("rare ideograph") << QStringLiteral("\u4DAE.dda");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600.dda");
+}
+
+// The path goes on through code page 936 INI files (KelvoPrt.ini, the recent
+// files): one that it cannot hold would come back as "?" and name no file.
+void TestDocuments::unstorablePathsAreNotHandedOn()
+{
+    QFETCH(QString, name);
+    m_install->installFakePrinter();
+    const QString odd = m_install->writeDataFile(name, QStringLiteral("奇"));
+    startMain();
+    TFrmChild *child = m_main->Docs().NewDocument(0);
+    type(field(child, "EdtName"), QStringLiteral("新"));
+    m_dialogs->choosePath(m_dataPath + "sub/" + name);
+    m_dialogs->answer(Dialogs::Answer::Ok);
+    m_dialogs->choosePath(m_dataPath + "plain.dda");
+    m_main->FileSaveAs1->trigger();
+    QCOMPARE(m_dialogs->count(TDocManager::UnstorablePathMessage), 1);
+    QCOMPARE(m_dialogs->requests().size(), 3);   // asked, refused, asked again
+    QVERIFY(!QFile::exists(m_dataPath + "sub/" + name));
+    QVERIFY(QFile::exists(m_dataPath + "plain.dda"));
+    QCOMPARE(child->Caption(), m_dataPath + "plain.dda");
+
+    // A file of such a name opened from disk is not printed under another name.
+    QVERIFY(m_main->OpenDataFile(odd));
+    const QByteArray handOff = readFile(m_install->bin() + "KelvoPrt.ini");
+    m_dialogs->clear();
+    m_main->FilePrint->trigger();
+    QCOMPARE(m_dialogs->texts(), QStringList{TDocManager::UnstorablePathMessage});
+    QCOMPARE(readFile(m_install->bin() + "KelvoPrt.ini"), handOff);
+    QVERIFY(!QFile::exists(m_install->bin() + "launch.txt"));
+    // Nor does it become a recent entry that opens nothing.
+    active()->close();
+    QTRY_COMPARE(m_main->Docs().Documents().size(), 1);
+    QVERIFY(!readFile(m_install->bin() + "Kelvo.ini").contains('?'));
 }
 
 // Save As is Ctrl+A although a text field would take the key as "select all".
