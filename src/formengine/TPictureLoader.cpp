@@ -32,8 +32,18 @@ QImage TPictureLoader::decode(const QString &path)
         return QImage();
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (size.isValid() && shownSize(size) != size)
+        reader.setScaledSize(shownSize(size));
     QImage image;
     if (!reader.read(&image))
         return QImage();
     return image;
+}
+
+QSize TPictureLoader::shownSize(const QSize &pictureSize)
+{
+    if (pictureSize.width() <= MaxShownSide && pictureSize.height() <= MaxShownSide)
+        return pictureSize;
+    return pictureSize.scaled(MaxShownSide, MaxShownSide, Qt::KeepAspectRatio);
 }

@@ -12,8 +12,15 @@ public:
     static TPictureLoader *start(const QString &path);
 
     // Decodes on the calling thread in the format its extension names; a null
-    // image when the file is no picture of that format.
+    // image when the file is no picture of that format. A picture larger than
+    // MaxShownSide either way is decoded straight at the size it is shown.
     static QImage decode(const QString &path);
+
+    // A picture is shown at its own size up to this many pixels each way; a
+    // photo or scan beyond that is shown scaled down to fit, and never held
+    // at its full size (8000 x 6000 alone would take 192 MB).
+    static constexpr int MaxShownSide = 4096;
+    static QSize shownSize(const QSize &pictureSize);
 
 signals:
     void finished(const QImage &image);

@@ -2,7 +2,9 @@
 #include "TFrameSelPic.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -144,6 +146,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_frame->pictureSize(), QSize(40, 30), 20000);
         QTest::qWait(200);
         QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
+    }
+
+    // Photos and scans beyond Qt's decoding limit load, shown at most 4096
+    // pixels each way, from the browse button and from a data file alike.
+    void largePicturesLoadScaledToTheShownSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("camera photo") << QSize(8000, 6000) << QSize(4096, 3072);
+        QTest::newRow("600 dpi A4 scan") << QSize(4961, 7016) << QSize(2896, 4096);
+        QTest::newRow("20000 square") << QSize(20000, 20000) << QSize(4096, 4096);
+        QTest::newRow("panorama") << QSize(20000, 2000) << QSize(4096, 409);
+        QTest::newRow("at the bound") << QSize(4096, 100) << QSize(4096, 100);
+    }
+
+    void largePicturesLoadScaledToTheShownSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        const QString file = path(QStringLiteral("flat%1x%2.jpg").arg(size.width()).arg(size.height()));
+        writeFlatJpeg(file, size.width(), size.height());
+        QCOMPARE(QImageReader(file).size(), size);
+        choose({file});
+        QVERIFY(m_dialogs->messages().isEmpty());
+        QCOMPARE(m_frame->picturePath(), file);
+        QCOMPARE(m_frame->pictureSize(), shown);
+        m_frame->setPicturePath(QString());
+        m_frame->setPicturePath(file);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->pictureSize(), shown, 20000);
+        QFile::remove(file);
     }
 
     void settingAMissingPathClearsThePicture()

@@ -33,6 +33,8 @@ QByteArray readBytes(const QString &path);
 void writeGbXml(const QString &path, const QString &body);
 // A JPEG of the given size.
 void writeJpeg(const QString &path, int width, int height);
+// A grey JPEG of any size, made without holding its pixels (a few MB at most).
+void writeFlatJpeg(const QString &path, int width, int height);
 // Copies the example template with its field map into dir and gives it a page picture.
 QString copyExample(const QString &dir);
 // Types text as key presses carrying it, one character at a time (any script).
