@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -431,7 +433,19 @@ QString Dialogs::toQtFilter(const QString &filter)
         QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString &p : patterns)
             p = p.trimmed();
-        filters.append(caption + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        const QString shown = QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // "药品广告文件 (*.dda)|*.dda": the caption names its patterns already.
+        QString named = caption.trimmed();
+        if (named.endsWith(QLatin1Char(')')) && named.contains(QLatin1Char('('))) {
+            const qsizetype open = named.lastIndexOf(QLatin1Char('('));
+            QStringList own = named.mid(open + 1, named.size() - open - 2)
+                                  .split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts);
+            if (own == patterns) {
+                filters.append(named.left(open).trimmed() + QLatin1Char(' ') + shown);
+                continue;
+            }
+        }
+        filters.append(caption + QLatin1Char(' ') + shown);
     }
     return filters.join(QStringLiteral(";;"));
 }

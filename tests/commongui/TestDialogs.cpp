@@ -202,7 +202,12 @@ void TestDialogs::toQtFilter_data()
     QTest::newRow("several patterns") << "图片|*.jpg;*.jpeg|" << "图片 (*.jpg *.jpeg)";
     QTest::newRow("kind filter")
         << QStringLiteral("药品广告文件 (*.dda)|*.dda|药品广告导出文件 (*.dda.xml)|*.dda.xml|")
-        << QStringLiteral("药品广告文件 (*.dda) (*.dda);;药品广告导出文件 (*.dda.xml) (*.dda.xml)");
+        << QStringLiteral("药品广告文件 (*.dda);;药品广告导出文件 (*.dda.xml)");
+    QTest::newRow("caption naming its patterns")
+        << "JPEG Image File (*.jpg)|*.jpg" << "JPEG Image File (*.jpg)";
+    QTest::newRow("caption naming several patterns") << "图片 (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+                                                     << "图片 (*.jpg *.jpeg)";
+    QTest::newRow("caption with other brackets") << "旧文件 (备份)|*.bak" << "旧文件 (备份) (*.bak)";
 }
 
 void TestDialogs::toQtFilter()
