@@ -4,6 +4,7 @@
 #include "TCreateView.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QVariant>
@@ -27,11 +28,14 @@ void addRole(QObject *object, int role)
 }
 
 // Focus that moves between the window's controls; a window losing activation
-// or a pop-up opening leaves the control where it was.
+// or a pop-up opening leaves the control where it was. A click into an
+// inactive window brings the focus with the activation: the user entered the
+// control all the same.
 bool movesBetweenControls(Qt::FocusReason reason)
 {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-        && reason != Qt::MenuBarFocusReason;
+    if (reason == Qt::ActiveWindowFocusReason)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
 }
 }
 
@@ -87,6 +91,11 @@ bool TControlEvents::eventFilter(QObject *watched, QEvent *event)
             if (edit)
                 scheduleExitRule(edit, exitRule(edit));
         }
+        break;
+    case QEvent::MouseButtonPress:
+        // A click into the control that already has the focus is entering it too.
+        if (roles(watched) & Enter)
+            TCreateView::ControlEnter(m_host, static_cast<QWidget *>(watched));
         break;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);

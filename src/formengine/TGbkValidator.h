@@ -13,6 +13,8 @@ public:
     // maxBytes < 0: no length limit.
     TGbkValidator(QLineEdit *edit, int maxBytes);
 
+    // Typed or pasted text keeps what code page 936 can hold and what fits
+    // the limit; the rest is left out.
     State validate(QString &input, int &pos) const override;
     int maxBytes() const { return m_maxBytes; }
 
@@ -21,9 +23,11 @@ public:
 
 private:
     void remember(const QString &text);
+    bool fits(const QString &text) const;
 
     QLineEdit *m_edit;
     int m_maxBytes;
+    QString m_lastText;
     int m_lastBytes = 0;
     int m_lastUnstorable = 0;   // UTF-16 units of the text that code page 936 lacks
 };

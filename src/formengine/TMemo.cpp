@@ -32,8 +32,11 @@ void TMemo::setValueText(const QString &value)
 
 void TMemo::keyPressEvent(QKeyEvent *event)
 {
+    // Whole characters: an emoji comes as two UTF-16 units, neither printable alone.
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() && !TextCodec::canStore(typed)) {
+    const QList<uint> codes = typed.toUcs4();
+    if (!codes.isEmpty() && QChar::isPrint(char32_t(codes.first())) && !TextCodec::canStore(typed)) {
+        insertPlainText(TGbkValidator::storablePart(typed));
         event->accept();
         return;
     }

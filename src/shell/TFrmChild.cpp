@@ -289,6 +289,32 @@ bool TFrmChild::ScrollBox1MouseWheel(QEvent *event)
     return true;
 }
 
+QWidget *TFrmChild::viewControlOf(QObject *watched) const
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !Panel->isAncestorOf(w))
+        return nullptr;
+    while (w->parentWidget() != Panel)
+        w = w->parentWidget();
+    return w;
+}
+
+// Tab from the scroll box (where New leaves the focus) goes to the view's
+// first input control, Shift+Tab to its last.
+bool TFrmChild::FocusFirstField(bool forward)
+{
+    QList<QWidget *> fields;
+    for (QWidget *w = ScrollBox1->nextInFocusChain(); w && w != ScrollBox1; w = w->nextInFocusChain()) {
+        if (Panel->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            fields.append(w);
+    }
+    if (fields.isEmpty())
+        return false;
+    (forward ? fields.first() : fields.last())->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -302,6 +328,9 @@ bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
             // Arrows and paging keys that a control passed on never scroll
             // the box by themselves.
             const int key = static_cast<QKeyEvent *>(event)->key();
+            if (watched == ScrollBox1 && (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                && FocusFirstField(key == Qt::Key_Tab))
+                return true;
             if (FormKeyDown(watched, key))
                 return true;
             if (watched == ScrollBox1 && isScrollBoxKey(key))
@@ -315,6 +344,13 @@ bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
         if (watched == ScrollBox1->viewport())
             return ScrollBox1MouseWheel(event);
+        // A list or date under the pointer would change its value: the wheel
+        // scrolls the form unless that control has the focus.
+        if (QWidget *control = viewControlOf(watched)) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || (focus != control && !control->isAncestorOf(focus)))
+                return ScrollBox1MouseWheel(event);
+        }
         break;
     case QEvent::Resize:
         if (watched == m_body)

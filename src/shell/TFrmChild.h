@@ -88,6 +88,9 @@ private:
     bool FormKeyDown(QObject *receiver, int key);
     bool IsProgramShortcut(const QKeyEvent *key) const;
     bool ScrollBox1MouseWheel(QEvent *event);
+    // The view's control that watched belongs to, if any.
+    QWidget *viewControlOf(QObject *watched) const;
+    bool FocusFirstField(bool forward);
     bool ownsObject(QObject *object) const;
     void updateContentSize();
     void showDocument();

@@ -554,6 +554,24 @@ private slots:
         QTRY_VERIFY(!m_host->pageKeys);
         QTest::mouseClick(control(m_panel, "P1"), Qt::LeftButton, {}, QPoint(300, 600));
         QVERIFY(m_host->pageKeys);
+        // A click into the field that kept the focus enters it again.
+        QTest::mouseClick(control(m_panel, "E"), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!m_host->pageKeys);
+        // A click into an inactive window brings the focus with the activation.
+        QTest::mouseClick(control(m_panel, "P1"), Qt::LeftButton, {}, QPoint(300, 600));
+        QVERIFY(m_host->pageKeys);
+        outside->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(outside->hasFocus());
+        m_host->setPageKeys(true);
+        QTest::mousePress(control(m_panel, "P1"), Qt::LeftButton, {}, QPoint(300, 600));
+        control(m_panel, "E")->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY(!m_host->pageKeys);
+        QTest::mouseRelease(control(m_panel, "P1"), Qt::LeftButton, {}, QPoint(300, 600));
+        // The window coming back without a click leaves the page keys alone.
+        outside->setFocus(Qt::TabFocusReason);
+        m_host->setPageKeys(true);
+        control(m_panel, "E")->setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(m_host->pageKeys);
     }
 
     void badTemplatesFailCleanly_data()
@@ -689,7 +707,7 @@ private slots:
         auto *fresh = qobject_cast<QLineEdit *>(control(m_panel, "F"));
         QGuiApplication::clipboard()->setText(QString(101, QLatin1Char('a')));
         fresh->paste();
-        QCOMPARE(fresh->text(), QString());
+        QCOMPARE(fresh->text(), QString(100, QLatin1Char('a')));
 
         auto *edit = qobject_cast<QLineEdit *>(control(m_panel, "E"));
         const QString hangul = QStringLiteral("한");
@@ -703,6 +721,52 @@ private slots:
         QCOMPARE(TextCodec::byteLength(edit->text()), 100);
     }
 
+    void pastingKeepsWhatFitsAndCanBeStored_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString a99(99, QLatin1Char('a'));
+        QTest::newRow("too long") << QString() << 0 << QString(120, QLatin1Char('x')) << QString(100, QLatin1Char('x'));
+        QTest::newRow("one character the code page lacks")
+            << QString() << 0 << QStringLiteral("国产ñ药品") << QStringLiteral("国产药品");
+        QTest::newRow("emoji") << QStringLiteral("ab") << 1 << QStringLiteral("x\U0001F600y") << QStringLiteral("axyb");
+        QTest::newRow("a Chinese character where one byte is left")
+            << a99 << 99 << QStringLiteral("中b") << a99;
+        QTest::newRow("into the middle, cut to fit")
+            << QString(98, QLatin1Char('a')) << 49 << QStringLiteral("xyz") << QString(49, QLatin1Char('a')) + "xy"
+                   + QString(49, QLatin1Char('a'));
+        QTest::newRow("nothing fits") << QString(100, QLatin1Char('a')) << 50 << QStringLiteral("x")
+                                      << QString(100, QLatin1Char('a'));
+    }
+
+    void pastingKeepsWhatFitsAndCanBeStored()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        build(viewTemplate(page(element("edit", "E", 101))));
+        auto *edit = qobject_cast<QLineEdit *>(control(m_panel, "E"));
+        typeText(edit, start);
+        edit->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->paste();
+        QTEST(edit->text(), "expected");
+        QVERIFY(TextCodec::byteLength(edit->text()) <= 100);
+        // The edit still checks what comes next.
+        typeText(edit, QStringLiteral("\U0001F600"));
+        QTEST(edit->text(), "expected");
+    }
+
+    void memoRefusesWholeCharactersItCannotStore()
+    {
+        build(viewTemplate(page(element("memo", "M", 101))));
+        auto *memo = qobject_cast<TMemo *>(control(m_panel, "M"));
+        typeText(memo, QStringLiteral("a\U0001F600b\u4DAEc"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("abc"));
+    }
+
     void unstorableCharactersAreRefused()
     {
         build(viewTemplate(page(element("edit", "E", 101) + element("memo", "M", 102)
@@ -712,7 +776,7 @@ private slots:
         typeText(edit, "a" + hangul + "b");
         QCOMPARE(edit->text(), QStringLiteral("ab"));
         edit->insert(hangul + "中");
-        QCOMPARE(edit->text(), QStringLiteral("ab"));
+        QCOMPARE(edit->text(), QStringLiteral("ab中"));
 
         auto *memo = qobject_cast<TMemo *>(control(m_panel, "M"));
         typeText(memo, "a" + hangul + "b");
