@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "ProductTitle.h"
 #include <QStringList>
 #include <functional>
 
@@ -63,7 +64,7 @@ public:
     static void installFromEnvironment();
 
     // An OK-only message box.
-    static void message(const QString &text, const QString &title = QStringLiteral("Velmarin"));
+    static void message(const QString &text, const QString &title = productTitle());
     // A question with OK/Cancel or 是/否; returns the button chosen.
     static Answer question(const QString &text, const QString &title, Buttons buttons);
     // The standard error box showing an error's text.

@@ -1,4 +1,6 @@
 #pragma once
+#include "ProductTitle.h"
+
 #include <QString>
 
 // What the main program and the updater know of each other: the window
@@ -7,10 +9,10 @@
 namespace UpdaterIdentity {
 
 // The main program's top-level window, found by its title alone.
-inline QString MainWindowTitle() { return QStringLiteral("Velmarin"); }
+inline QString MainWindowTitle() { return productTitle(); }
 // The updater's main window.
 inline QString WindowClass() { return QStringLiteral("TForm1"); }
-inline QString WindowTitle() { return QStringLiteral("Velmarin－在线更新"); }
+inline QString WindowTitle() { return productTitle() + QStringLiteral("－在线更新"); }
 // Written into the update folder by the updater's prompt; only its existence
 // matters, and its name is compared without regard to case.
 inline QString MarkerFile() { return QStringLiteral("NoMsg.dat"); }

@@ -1,4 +1,5 @@
 #include "TMyPrint.h"
+#include "ProductTitle.h"
 #include "Dialogs.h"
 #include "ElementPath.h"
 #include "IniFile.h"
@@ -152,7 +153,7 @@ bool TMyPrint::picturesConfirmed()
             const QString name = item.label.isEmpty() ? item.param : item.label;
             const QString question = QStringLiteral("%1的图片无法读取：\r\n%2\r\n（%3）\r\n\r\n是否不打印该图片，继续打印？")
                                          .arg(name, QDir::toNativeSeparators(path), problem);
-            if (Dialogs::question(question, QStringLiteral("Velmarin"), Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+            if (Dialogs::question(question, productTitle(), Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
                 return false;
             m_project->SetParam(item.param, QString());
         }

@@ -1,4 +1,5 @@
 #include "TDataTree.h"
+#include "ProductTitle.h"
 
 #include "DataFileKind.h"
 #include "Dialogs.h"
@@ -153,7 +154,7 @@ void TDataTree::DeleteFromTree()
         Dialogs::message(QStringLiteral("该文件已经打开，请先关闭该文件在删除它！"));
         return;
     }
-    if (Dialogs::question(QStringLiteral("您确定要删除该文件吗？"), QStringLiteral("Velmarin"),
+    if (Dialogs::question(QStringLiteral("您确定要删除该文件吗？"), productTitle(),
                           Dialogs::Buttons::OkCancel)
         != Dialogs::Answer::Ok)
         return;

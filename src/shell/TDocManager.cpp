@@ -1,4 +1,5 @@
 #include "TDocManager.h"
+#include "ProductTitle.h"
 
 #include "ControlTag.h"
 #include "DataFile.h"
@@ -32,7 +33,7 @@
 #include <algorithm>
 
 namespace {
-const QString kMainTitle = QStringLiteral("Velmarin");
+const QString kMainTitle = productTitle();
 }
 
 const QString TDocManager::UnstorablePathMessage =

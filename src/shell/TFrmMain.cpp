@@ -1,4 +1,5 @@
 #include "TFrmMain.h"
+#include "ProductTitle.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -53,7 +54,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Velmarin");
+const QString Title = productTitle();
 const QString InstallationVersion = QStringLiteral("2.0.0");
 constexpr int FolderPanelWidth = 185;
 

@@ -1,4 +1,5 @@
 #include "TFrmViewLog.h"
+#include "ProductTitle.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -144,7 +145,7 @@ QStringList TFrmViewLog::Lines() const
 
 void TFrmViewLog::BitBtn1Click()
 {
-    if (Dialogs::question(QStringLiteral("您确实要清空日志吗？"), QStringLiteral("Velmarin"),
+    if (Dialogs::question(QStringLiteral("您确实要清空日志吗？"), productTitle(),
                           Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
     // The file is emptied first, so a failed write leaves the list showing

@@ -1,4 +1,5 @@
 #include "TSplashPicture.h"
+#include "ProductTitle.h"
 
 #include <QResource>
 #include <QLinearGradient>
@@ -142,7 +143,7 @@ void drawName(QPainter &p, TSplashPicture::Variant variant)
 
 QString TSplashPicture::Name()
 {
-    return QStringLiteral("Velmarin");
+    return productTitle();
 }
 
 QString TSplashPicture::VersionLine()

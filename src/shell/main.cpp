@@ -1,4 +1,5 @@
 #include "AppIcon.h"
+#include "ProductTitle.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "ExposedLine.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Any fixed name no other product uses.
 const QString InstanceName = QStringLiteral("Tamrel.Kelvo.Velmarin");
-const QString Title = QStringLiteral("Velmarin");
+const QString Title = productTitle();
 // The main window's identity, by which other programs find it.
 const QString WindowClass = QStringLiteral("TFrmMain");
 

@@ -1,4 +1,5 @@
 #include "TFrmExport.h"
+#include "ProductTitle.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -200,7 +201,7 @@ void TFrmExport::BitBtn1Click()
     const QString dataTarget = folder + dataName;
     const QString pictureTarget = folder + pictureName;
     if (QFileInfo::exists(dataTarget) || QFileInfo::exists(pictureTarget)) {
-        if (Dialogs::question(QStringLiteral("数据文件或图片文件已经存在，要覆盖文件吗？"), QStringLiteral("Velmarin"),
+        if (Dialogs::question(QStringLiteral("数据文件或图片文件已经存在，要覆盖文件吗？"), productTitle(),
                               Dialogs::Buttons::YesNo)
             != Dialogs::Answer::Yes)
             return;

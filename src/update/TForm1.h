@@ -1,4 +1,5 @@
 #pragma once
+#include "ProductTitle.h"
 #include "TRemoteInfo.h"
 #include "TUpdateFiles.h"
 #include "TUpdateFolders.h"
@@ -61,7 +62,7 @@ public:
     const std::vector<TRemoteInfo> &RemoteInfos() const { return m_remote; }
     QString LocalListPath() const { return m_folders.UpdaterPath + m_localListName; }
 
-    static QString MessageTitle() { return QStringLiteral("Velmarin 在线更新"); }
+    static QString MessageTitle() { return productTitle() + QStringLiteral(" 在线更新"); }
 
 signals:
     void Ended();

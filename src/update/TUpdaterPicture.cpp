@@ -1,4 +1,5 @@
 #include "TUpdaterPicture.h"
+#include "ProductTitle.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,6 +42,6 @@ QPixmap TUpdaterPicture::Draw(const QSize &size)
     font.setStyleStrategy(QFont::PreferAntialias);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, h * 0.78, w, h * 0.18), Qt::AlignCenter, QStringLiteral("Velmarin"));
+    p.drawText(QRectF(0, h * 0.78, w, h * 0.18), Qt::AlignCenter, productTitle());
     return picture;
 }

@@ -1,4 +1,5 @@
 #include "TWebViewer.h"
+#include "ProductTitle.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,7 +13,7 @@
 TWebViewer::TWebViewer(const QUrl &url)
     : m_view(new QWebEngineView)
 {
-    m_view->setWindowTitle(QStringLiteral("Velmarin"));
+    m_view->setWindowTitle(productTitle());
     m_view->resize(800, 600);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         Tell(QByteArrayLiteral("loaded ") + (ok ? "1 " : "0 ") + m_view->url().toEncoded());
