@@ -27,6 +27,19 @@ QString systemText(int code)
     return QString::fromStdString(std::generic_category().message(code));
 }
 
+// Reads an open file whole; a failed read leaves nothing behind.
+RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error)
+{
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        if (error)
+            *error = file.errorString();
+        return RegularFile::Status::Unreadable;
+    }
+    return RegularFile::Status::Read;
+}
+
 } // namespace
 
 #ifdef Q_OS_UNIX
@@ -75,14 +88,7 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
             *error = file.errorString();
         return Status::Unreadable;
     }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        bytes->clear();
-        if (error)
-            *error = file.errorString();
-        return Status::Unreadable;
-    }
-    return Status::Read;
+    return readOpened(file, bytes, error);
 }
 
 bool RegularFile::isSpecial(const QString &path)
@@ -113,14 +119,7 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
             *error = file.errorString();
         return Status::Unreadable;
     }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        bytes->clear();
-        if (error)
-            *error = file.errorString();
-        return Status::Unreadable;
-    }
-    return Status::Read;
+    return readOpened(file, bytes, error);
 }
 
 bool RegularFile::isSpecial(const QString &path)
