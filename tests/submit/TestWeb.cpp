@@ -31,6 +31,12 @@ namespace {
 const QByteArray Accept = "text/html, */*";
 const QByteArray UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
+// The picture page's waits: a page load of the Web engine, a request it makes
+// or a frame it draws; and the run of that test under X, which outlasts them all.
+constexpr int PageLoadMs = 45000;
+constexpr int PageStepMs = 20000;
+constexpr int SubRunMs = 2 * PageLoadMs + 3 * PageStepMs + 50000;
+
 } // namespace
 
 class TestWeb : public QObject {
@@ -365,29 +371,36 @@ private slots:
         QSignalSpy loaded(&page, &TPicturePage::Loaded);
         const QByteArray url = m_server->base() + "/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg";
         page.Navigate(url);
-        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), PageLoadMs);
         QVERIFY(m_server->targets().contains("/pic.asp?id=000000000001&strPath=/d/%CD%BC.jpg"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen.png"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen.png"), PageStepMs);
         // In the tab where the window system allows it, else in a window of
         // its own, which the tab names.
         QCOMPARE(page.IsEmbedded(), TPicturePage::CanEmbed());
         if (!page.IsEmbedded())
             QVERIFY(page.StatusText().startsWith(QStringLiteral("图片页面已在单独的窗口中打开：") + QString::fromLatin1(url)));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(showsRed(page), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(showsRed(page), PageStepMs);
 
         page.Navigate(m_server->base() + "/other.asp");
         QVERIFY(!page.IsLoaded());
-        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen2.png"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.IsLoaded(), PageLoadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->targets().contains("/seen2.png"), PageStepMs);
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(loaded.at(0).at(0).toBool(), true);
     }
 
     // The same page under an X server, where the viewer's window sits in the
-    // tab: this test program runs the test above there.
+    // tab: this test program runs the test above there. Not in the sanitizer
+    // build: there the viewer is the Web engine under an instrumented host,
+    // whose start under X can outlast any fair wait on a small machine; the
+    // page itself is checked there by the test above, and under X by the
+    // normal build.
     void picturePageSitsInTheTabUnderX()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the Web engine under X is checked by the normal build");
+#endif
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             QSKIP("already under X");
         VirtualDisplay x;
@@ -400,8 +413,15 @@ private slots:
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestWeb::picturePageIsShown")});
-        QVERIFY(run.waitForFinished(120000));
+        // Longer than all the waits of the test it runs, so that a failure
+        // there is reported with its own words.
+        const bool finished = run.waitForFinished(SubRunMs);
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
         const QByteArray output = run.readAll();
+        QVERIFY2(finished, output.constData());
         QVERIFY2(run.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("PASS   : TestWeb::picturePageIsShown()"), output.constData());
     }
