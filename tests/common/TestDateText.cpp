@@ -77,6 +77,6 @@ void TestDateText::withoutZone()
     QCOMPARE(DateText::withoutZone(format), stripped);
 }
 
-static TestRegistry::Add<TestDateText> registration;
+KELVO_REGISTER_TEST(TestDateText)
 
 #include "TestDateText.moc"

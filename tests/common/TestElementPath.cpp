@@ -164,6 +164,6 @@ void TestElementPath::writeErrors()
     QCOMPARE(body(doc), start);
 }
 
-static TestRegistry::Add<TestElementPath> registration;
+KELVO_REGISTER_TEST(TestElementPath)
 
 #include "TestElementPath.moc"

@@ -358,6 +358,6 @@ void TestIniFile::failedWriteKeepsFile()
     QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("Path")), QStringLiteral("D:\\kelvo\\data"));
 }
 
-static TestRegistry::Add<TestIniFile> registration;
+KELVO_REGISTER_TEST(TestIniFile)
 
 #include "TestIniFile.moc"

@@ -110,6 +110,6 @@ void TestTextCodec::concurrentUse()
     QCOMPARE(failures.load(), 0);
 }
 
-static TestRegistry::Add<TestTextCodec> registration;
+KELVO_REGISTER_TEST(TestTextCodec)
 
 #include "TestTextCodec.moc"

@@ -318,6 +318,6 @@ void TestXmlDocument::removeElement()
     QVERIFY(doc.root().isNull());
 }
 
-static TestRegistry::Add<TestXmlDocument> registration;
+KELVO_REGISTER_TEST(TestXmlDocument)
 
 #include "TestXmlDocument.moc"

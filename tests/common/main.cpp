@@ -1,8 +1,6 @@
 #include "TestRegistry.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 int main(int argc, char **argv)
 {
@@ -13,12 +11,6 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-
-    int status = 0;
-    for (const TestRegistry::Factory &make : TestRegistry::factories()) {
-        std::unique_ptr<QObject> test = make();
-        status |= QTest::qExec(test.get(), argc, argv);
-    }
-    return status;
+    TestRegistry::isolate(home.path());
+    return TestRegistry::runAll(argc, argv);
 }

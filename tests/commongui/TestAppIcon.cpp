@@ -54,6 +54,6 @@ void TestAppIcon::everyWindowShowsIt()
         QVERIFY2(size.width() <= 64 && size.height() <= 64, qPrintable(QString::number(size.width())));
 }
 
-static TestRegistry::Add<TestAppIcon> registration;
+KELVO_REGISTER_TEST(TestAppIcon)
 
 #include "TestAppIcon.moc"

@@ -421,6 +421,6 @@ void TestDialogs::realSaveAsksBeforeReplacing()
     QVERIFY2(questions[0].contains(QStringLiteral("申请.dda")), qPrintable(questions[0]));
 }
 
-static TestRegistry::Add<TestDialogs> registration;
+KELVO_REGISTER_TEST(TestDialogs)
 
 #include "TestDialogs.moc"

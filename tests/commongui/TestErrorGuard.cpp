@@ -85,6 +85,6 @@ void TestErrorGuard::titleDefaultsToApplication()
     QCOMPARE(m_shown[0].text, QStringLiteral("坏的数据"));
 }
 
-static TestRegistry::Add<TestErrorGuard> registration;
+KELVO_REGISTER_TEST(TestErrorGuard)
 
 #include "TestErrorGuard.moc"

@@ -267,6 +267,6 @@ void TestFilePlaces::repoint()
              QByteArray("<notes><AdvInfo><AdvPic>x</AdvPic></AdvInfo></notes>"));
 }
 
-static TestRegistry::Add<TestFilePlaces> registration;
+KELVO_REGISTER_TEST(TestFilePlaces)
 
 #include "TestFilePlaces.moc"

@@ -368,6 +368,6 @@ void TestPlatform::userRecordOfReadOnlyInstallation()
     FilePlaces::setCurrent(FilePlaces());
 }
 
-static TestRegistry::Add<TestPlatform> registration;
+KELVO_REGISTER_TEST(TestPlatform)
 
 #include "TestPlatform.moc"

@@ -153,6 +153,6 @@ void TestShellRun::associationFromTheDesktopDatabase()
     QCOMPARE(found, associated);
 }
 
-static TestRegistry::Add<TestShellRun> registration;
+KELVO_REGISTER_TEST(TestShellRun)
 
 #include "TestShellRun.moc"

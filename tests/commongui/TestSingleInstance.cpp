@@ -86,6 +86,6 @@ void TestSingleInstance::releasedLockCanBeTakenAgain()
     QVERIFY(second.tryAcquire());
 }
 
-static TestRegistry::Add<TestSingleInstance> registration;
+KELVO_REGISTER_TEST(TestSingleInstance)
 
 #include "TestSingleInstance.moc"

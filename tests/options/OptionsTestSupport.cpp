@@ -1,7 +1,6 @@
 #include "OptionsTestSupport.h"
 
 #include "ShellRun.h"
-#include "TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +43,4 @@ OptionsInstallation::OptionsInstallation()
     QFile::copy(QStringLiteral(KELVO_SOURCE_DIR "/install/config/config.ini"), configIni());
     QFile::setPermissions(configIni(), QFile::ReadOwner | QFile::WriteOwner);
     writeFile(executable(), QByteArray());
-}
-
-void prepareOptionsTestEnvironment(const QString &home)
-{
-    TestRegistry::isolate(home);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-    qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(home + QStringLiteral("/registry.ini")));
 }

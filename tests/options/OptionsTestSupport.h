@@ -40,6 +40,3 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// The registry record of the installation goes to a file of the test run.
-void prepareOptionsTestEnvironment(const QString &home);

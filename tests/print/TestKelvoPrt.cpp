@@ -1,4 +1,5 @@
 #include "TestKelvoPrt.h"
+#include "TestRegistry.h"
 #include "PrintTestSupport.h"
 #include "ElementPath.h"
 #include "XmlDocument.h"
@@ -458,3 +459,5 @@ void TestKelvoPrt::pictureAskedThroughTheSeam()
              qPrintable(records.first().text));
     QCOMPARE(QFile::exists(pdf), exitCode == 0);
 }
+
+KELVO_REGISTER_TEST(TestKelvoPrt)

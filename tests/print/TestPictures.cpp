@@ -1,4 +1,5 @@
 #include "TestPictures.h"
+#include "TestRegistry.h"
 #include "ElementPath.h"
 #include "PrintTestSupport.h"
 #include "TMyPrint.h"
@@ -142,3 +143,5 @@ void TestPictures::askedBeforeTheSetupWindow()
     else
         QCOMPARE(printedPicture, QStringLiteral("(not asked)"));
 }
+
+KELVO_REGISTER_TEST(TestPictures)

@@ -1,4 +1,5 @@
 #include "TestPrintParameters.h"
+#include "TestRegistry.h"
 #include "KelvoError.h"
 #include "PrintTestSupport.h"
 #include "TMyPrint.h"
@@ -281,3 +282,5 @@ void TestPrintParameters::namesTwice()
     QCOMPARE(seen.contains(QStringLiteral("CFY")), drug);
     QVERIFY(!print.reportProject().isOpen());
 }
+
+KELVO_REGISTER_TEST(TestPrintParameters)

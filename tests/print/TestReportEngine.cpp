@@ -1,4 +1,5 @@
 #include "TestReportEngine.h"
+#include "TestRegistry.h"
 #include "KelvoError.h"
 #include "PrintTestSupport.h"
 #include "TFrmOutputSetup.h"
@@ -369,3 +370,5 @@ void TestReportEngine::fittedOnPaper()
     QVERIFY2(at.x() >= 30 * scale && at.x() < 100 * scale, qPrintable(QString::number(at.x())));
     QVERIFY2(at.y() >= top + 70 * scale && at.y() <= top + 94 * scale, qPrintable(QString::number(at.y())));
 }
+
+KELVO_REGISTER_TEST(TestReportEngine)

@@ -11,7 +11,6 @@ int main(int argc, char **argv)
     if (!home.isValid())
         return 1;
     TestRegistry::isolate(home.path());
-    qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(home.path() + QStringLiteral("/registry.conf")));
     QApplication app(argc, argv);
     auto platform = std::make_unique<ShellTest::FakePlatform>();
     ShellTest::FakePlatform::current = platform.get();

@@ -38,16 +38,3 @@ void TestInstallation::installFakePrinter() const
                     "mv launch.tmp launch.txt\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
 }
-
-void prepareTestEnvironment()
-{
-    static QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("KELVO_REGISTRY_FILE", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}

@@ -1,6 +1,7 @@
 #pragma once
 #include "DialogScript.h"
 #include "TestFiles.h"
+#include "TestRegistry.h"
 
 #include <QDir>
 #include <QList>
@@ -29,6 +30,3 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// Sets a private HOME and runtime folder for the whole test run.
-void prepareTestEnvironment();

@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMultiHash>
+#include <QSet>
 #include <QTest>
 
-std::vector<TestRegistry::Factory> &TestRegistry::factories()
+std::vector<TestRegistry::Entry> &TestRegistry::entries()
 {
-    static std::vector<Factory> all;
+    static std::vector<Entry> all;
     return all;
 }
 
@@ -18,6 +19,10 @@ void TestRegistry::isolate(const QString &home)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    // The configuration follows HOME (~/.config), here and in the programs a
+    // test starts with a home of its own.
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(home + QStringLiteral("/registry.conf")));
     qunsetenv("KELVO_DIALOG_RECORD");
     qunsetenv("KELVO_DIALOG_ANSWERS");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -26,24 +31,40 @@ void TestRegistry::isolate(const QString &home)
 
 int TestRegistry::runAll(const QStringList &arguments)
 {
+    QSet<QString> classes;
+    for (const Entry &entry : entries())
+        classes.insert(entry.name);
+
     QStringList options;
+    QSet<QString> whole;
     QMultiHash<QString, QString> picked;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const int split = int(argument.indexOf(QStringLiteral("::")));
         if (split > 0 && !argument.startsWith(QLatin1Char('-')))
             picked.insert(argument.left(split), argument.mid(split + 2));
+        else if (classes.contains(argument))
+            whole.insert(argument);
         else
             options.append(argument);
     }
     int failed = 0;
-    for (const Factory &make : factories()) {
-        std::unique_ptr<QObject> test = make();
-        const QString name = QString::fromLatin1(test->metaObject()->className());
-        if (!picked.isEmpty() && !picked.contains(name))
+    for (const Entry &entry : entries()) {
+        const QString &name = entry.name;
+        if ((!picked.isEmpty() || !whole.isEmpty()) && !picked.contains(name) && !whole.contains(name))
             continue;
-        const QStringList run = QStringList{arguments.value(0)} + options + picked.values(name);
+        std::unique_ptr<QObject> test = entry.make();
+        const QStringList functions = whole.contains(name) ? QStringList() : picked.values(name);
+        const QStringList run = QStringList{arguments.value(0)} + options + functions;
         failed += QTest::qExec(test.get(), run);
     }
-    return failed;
+    return qMin(failed, 127);
+}
+
+int TestRegistry::runAll(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return runAll(arguments);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -9,20 +10,32 @@
 class TestRegistry {
 public:
     using Factory = std::function<std::unique_ptr<QObject>()>;
-    static std::vector<Factory> &factories();
+    struct Entry {
+        QString name;
+        Factory make;
+    };
+    static std::vector<Entry> &entries();
 
     template <typename T>
     struct Add {
-        Add() { factories().push_back([] { return std::make_unique<T>(); }); }
+        Add()
+        {
+            entries().push_back({QString::fromLatin1(T::staticMetaObject.className()),
+                                 [] { return std::make_unique<T>(); }});
+        }
     };
 
-    // Gives the run a private HOME (the folder home) and runtime folder, so
-    // that tests stay apart from the user and from each other, and the
-    // offscreen platform unless one is set. Call before the application object.
+    // Gives the run a private HOME (the folder home) with its runtime folder,
+    // configuration folder and installation record, so that tests stay apart
+    // from the user, from the system and from each other, and the offscreen
+    // platform unless one is set. Call before the application object.
     static void isolate(const QString &home);
-    // Runs every registered class and returns the number of failures.
-    // "Class::function" arguments pick functions of one class; other arguments
-    // (options such as -v2) go to every class.
+    // Runs every registered class and returns the number of failures (at most
+    // 127, so that the exit code never wraps to success).
+    // A class name picks that whole class, "Class::function" one function of
+    // it; other arguments (options such as -v2) go to every class.
     static int runAll(const QStringList &arguments);
+    // The same from main()'s arguments, for a run without an application object.
+    static int runAll(int argc, char **argv);
 };
 #define KELVO_REGISTER_TEST(Class) static TestRegistry::Add<Class> registered##Class;

@@ -129,10 +129,6 @@ void TestRecentFiles::captionsNumberFromOne()
     QCOMPARE(TRecentFiles::MenuCaption(0, "/R&D/a.dda"), QStringLiteral("&1   /R&&D/a.dda"));
 }
 
-int runRecentFilesTests(int argc, char **argv)
-{
-    TestRecentFiles test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestRecentFiles)
 
-#include "tst_RecentFiles.moc"
+#include "TestRecentFiles.moc"

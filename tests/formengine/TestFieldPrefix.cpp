@@ -10,7 +10,7 @@
 
 // An edit with a fixed prefix stores prefix + what the user typed, whatever
 // the file held before; the user never types the prefix.
-class FieldPrefixTest : public QObject {
+class TestFieldPrefix : public QObject {
     Q_OBJECT
 
 private:
@@ -97,5 +97,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(FieldPrefixTest)
-#include "FieldPrefixTest.moc"
+KELVO_REGISTER_TEST(TestFieldPrefix)
+#include "TestFieldPrefix.moc"

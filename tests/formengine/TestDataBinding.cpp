@@ -75,7 +75,7 @@ QByteArray withoutStamp(QByteArray bytes)
 
 } // namespace
 
-class DataBindingTest : public QObject {
+class TestDataBinding : public QObject {
     Q_OBJECT
 
 private:
@@ -698,5 +698,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(DataBindingTest)
-#include "DataBindingTest.moc"
+KELVO_REGISTER_TEST(TestDataBinding)
+#include "TestDataBinding.moc"

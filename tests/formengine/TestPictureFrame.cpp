@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
-class PictureFrameTest : public QObject {
+class TestPictureFrame : public QObject {
     Q_OBJECT
 
 private:
@@ -188,5 +188,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(PictureFrameTest)
-#include "PictureFrameTest.moc"
+KELVO_REGISTER_TEST(TestPictureFrame)
+#include "TestPictureFrame.moc"

@@ -1,7 +1,7 @@
 #include "DocsTestSupport.h"
 #include "TFileTreeModel.h"
 #include "TTreeRootProxy.h"
-#include "tst_TreeFolders.h"
+#include "UnlistableFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
@@ -380,10 +380,6 @@ void TestFileTreeModel::keepsTheItemModelRules()
     QCOMPARE(model.rowCount(model.index(folder() + QStringLiteral("/a"))), 3 + (TFileTreeModel::ChunkRows + 20) / 2);
 }
 
-int runFileTreeModelTests(int argc, char **argv)
-{
-    TestFileTreeModel test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestFileTreeModel)
 
-#include "tst_FileTreeModel.moc"
+#include "TestFileTreeModel.moc"

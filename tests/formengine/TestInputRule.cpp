@@ -34,7 +34,7 @@ const QString kEmail = QStringLiteral("电子邮件地址不合法");
 const QString kTooLong = QStringLiteral("输入数据太长！");
 } // namespace
 
-class InputRuleTest : public QObject {
+class TestInputRule : public QObject {
     Q_OBJECT
 
 private:
@@ -214,5 +214,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(InputRuleTest)
-#include "InputRuleTest.moc"
+KELVO_REGISTER_TEST(TestInputRule)
+#include "TestInputRule.moc"

@@ -4,6 +4,7 @@
 #include "SampleFiles.h"
 #include "TFrmMain.h"
 #include "TSysLog.h"
+#include "TestRegistry.h"
 #include "TextCodec.h"
 
 #include <QDirIterator>
@@ -536,5 +537,5 @@ void TestInstall::saveFromReadOnlyInstallation()
     QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
 }
 
-QTEST_MAIN(TestInstall)
-#include "tst_install.moc"
+KELVO_REGISTER_TEST(TestInstall)
+#include "TestInstall.moc"

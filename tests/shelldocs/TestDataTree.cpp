@@ -2,7 +2,7 @@
 #include "TFileTreeModel.h"
 #include "TFrmMain.h"
 #include "TTreeRootProxy.h"
-#include "tst_TreeFolders.h"
+#include "UnlistableFolder.h"
 
 #include <QAction>
 #include <QTreeView>
@@ -137,10 +137,6 @@ void TestDataTree::refreshKeepsOpenFoldersAndCurrentNode()
     QVERIFY(m_dialogs->requests().isEmpty());
 }
 
-int runDataTreeTests(int argc, char **argv)
-{
-    TestDataTree test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestDataTree)
 
-#include "tst_DataTree.moc"
+#include "TestDataTree.moc"

@@ -62,10 +62,6 @@ void TestApplicantFill::missingFileFillsNothing()
     QCOMPARE(edit->text(), QStringLiteral("不变"));
 }
 
-int runApplicantFillTests(int argc, char **argv)
-{
-    TestApplicantFill test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestApplicantFill)
 
-#include "tst_ApplicantFill.moc"
+#include "TestApplicantFill.moc"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-class PagePictureCacheTest : public QObject {
+class TestPagePictureCache : public QObject {
     Q_OBJECT
 
 private:
@@ -155,5 +155,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(PagePictureCacheTest)
-#include "PagePictureCacheTest.moc"
+KELVO_REGISTER_TEST(TestPagePictureCache)
+#include "TestPagePictureCache.moc"

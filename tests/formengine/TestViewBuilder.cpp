@@ -65,7 +65,7 @@ QStringList names(QWidget *panel)
 
 } // namespace
 
-class ViewBuilderTest : public QObject {
+class TestViewBuilder : public QObject {
     Q_OBJECT
 
 private:
@@ -791,5 +791,5 @@ private slots:
     }
 };
 
-KELVO_REGISTER_TEST(ViewBuilderTest)
-#include "ViewBuilderTest.moc"
+KELVO_REGISTER_TEST(TestViewBuilder)
+#include "TestViewBuilder.moc"

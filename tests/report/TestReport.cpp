@@ -2,6 +2,7 @@
 #include "RecordingDevice.h"
 #include "ReportLayout.h"
 #include "ReportProject.h"
+#include "TestRegistry.h"
 #include "TextCodec.h"
 
 #include <QFile>
@@ -546,14 +547,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QGuiApplication app(argc, argv);
-    TestReport t;
-    return QTest::qExec(&t, argc, argv);
-}
+KELVO_REGISTER_TEST(TestReport)
 
-#include "tst_report.moc"
+#include "TestReport.moc"

@@ -348,10 +348,6 @@ void TestFrmChild::firstTabGoesToTheFirstField()
     QTRY_VERIFY(second->hasFocus());
 }
 
-int runFrmChildTests(int argc, char **argv)
-{
-    TestFrmChild test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestFrmChild)
 
-#include "tst_FrmChild.moc"
+#include "TestFrmChild.moc"

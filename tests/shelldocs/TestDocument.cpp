@@ -1,5 +1,6 @@
 #include "DataFileKind.h"
 #include "TDocument.h"
+#include "TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -103,10 +104,6 @@ void TestDocument::pathRules()
     QCOMPARE(DataFileKind::IsOfKind(kinds, path), kind >= 0);
 }
 
-int runDocumentTests(int argc, char **argv)
-{
-    TestDocument test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestDocument)
 
-#include "tst_Document.moc"
+#include "TestDocument.moc"

@@ -2,13 +2,13 @@
 #include "DataFile.h"
 #include "DateText.h"
 #include "ElementPath.h"
-#include "FakeViewHost.h"
 #include "FieldPrefix.h"
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "LoadView.h"
 #include "ReportProject.h"
 #include "ShippedKind.h"
+#include "TestRegistry.h"
 #include "TextCodec.h"
 #include "XmlDocument.h"
 
@@ -133,7 +133,6 @@ class TestForms : public QObject {
 
 private:
     QTemporaryDir m_tmp;
-    FakeViewHost m_host;   // the view host while this test object lives
 
     std::unique_ptr<QWidget> build(const ShippedKind &kind)
     {
@@ -606,19 +605,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The samples carry dates as a Simplified-Chinese system writes them.
-    qputenv("LC_ALL", "zh_CN.UTF-8");
-    qputenv("LANG", "zh_CN.UTF-8");
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("HOME", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-    TestForms t;
-    return QTest::qExec(&t, argc, argv);
-}
+KELVO_REGISTER_TEST(TestForms)
 
-#include "tst_forms.moc"
+#include "TestForms.moc"

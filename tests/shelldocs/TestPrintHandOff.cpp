@@ -44,10 +44,6 @@ void TestPrintHandOff::missingProgramIsReported()
     QCOMPARE(IniFile(install.bin() + "KelvoPrt.ini").readString("prtfile", "path"), QStringLiteral("/x/a.dda"));
 }
 
-int runPrintHandOffTests(int argc, char **argv)
-{
-    TestPrintHandOff test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestPrintHandOff)
 
-#include "tst_PrintHandOff.moc"
+#include "TestPrintHandOff.moc"

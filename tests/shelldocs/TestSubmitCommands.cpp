@@ -237,10 +237,6 @@ void TestSubmitCommands::treeItemOfNoKindDoesNothing()
     QVERIFY(!m_main->TreeMode);
 }
 
-int runSubmitCommandsTests(int argc, char **argv)
-{
-    TestSubmitCommands test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestSubmitCommands)
 
-#include "tst_SubmitCommands.moc"
+#include "TestSubmitCommands.moc"

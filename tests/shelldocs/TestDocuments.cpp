@@ -863,10 +863,6 @@ void TestDocuments::wholeRoad()
     QCOMPARE(ops.filter(QStringLiteral("打开")).size(), 1);
 }
 
-int runDocumentsTests(int argc, char **argv)
-{
-    TestDocuments test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVO_REGISTER_TEST(TestDocuments)
 
-#include "tst_Documents.moc"
+#include "TestDocuments.moc"
