@@ -12,10 +12,6 @@
 
 using namespace TestSupport;
 
-namespace {
-QByteArray gbk(const QString &s) { return TextCodec::encode(s); }
-}
-
 class TestIniFile : public QObject {
     Q_OBJECT
 private slots:
@@ -53,7 +49,7 @@ void TestIniFile::init()
 QString TestIniFile::copyFixture()
 {
     QString path = m_dir->filePath(QStringLiteral("profile.ini"));
-    writeBytes(path, readBytes(fixture(QStringLiteral("profile.ini"))));
+    writeFile(path, readFile(fixture(QStringLiteral("profile.ini"))));
     return path;
 }
 
@@ -169,7 +165,7 @@ void TestIniFile::write()
     QFETCH(QList<QByteArray>, lines);
 
     QString path = copyFixture();
-    QList<QByteArray> expected = splitLines(readBytes(path));
+    QList<QByteArray> expected = splitLines(readFile(path));
     if (at < 0)
         at = int(expected.size());
     expected.remove(at, replaced);
@@ -181,7 +177,7 @@ void TestIniFile::write()
         ini.writeInteger(section, key, value.toInt());
     else
         ini.writeString(section, key, value);
-    QCOMPARE(readBytes(path), joinCrLf(expected));
+    QCOMPARE(readFile(path), joinCrLf(expected));
     QCOMPARE(ini.readString(section, key), value);
     QCOMPARE(IniFile(path).readString(section, key), value);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"profile.ini"});
@@ -214,7 +210,7 @@ void TestIniFile::eraseAndDelete()
     QFETCH(QList<int>, removed);
 
     QString path = copyFixture();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readFile(path);
     IniFile ini(path);
     if (operation == QLatin1String("erase"))
         ini.eraseSection(section);
@@ -222,13 +218,13 @@ void TestIniFile::eraseAndDelete()
         ini.deleteKey(section, key);
 
     if (removed.isEmpty()) {
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(readFile(path), before);
         return;
     }
     QList<QByteArray> lines = splitLines(before);
     for (int i = int(removed.size()) - 1; i >= 0; --i)
         lines.removeAt(removed.at(i));
-    QCOMPARE(readBytes(path), joinCrLf(lines));
+    QCOMPARE(readFile(path), joinCrLf(lines));
     if (operation == QLatin1String("erase"))
         QVERIFY(!ini.sectionExists(section));
     else
@@ -248,7 +244,7 @@ void TestIniFile::missingFile()
 
     ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("值"));
     ini.writeInteger(QStringLiteral("S"), QStringLiteral("n"), 3);
-    QCOMPARE(readBytes(path), QByteArray("[S]\r\nk=") + gbk("值") + "\r\nn=3\r\n");
+    QCOMPARE(readFile(path), QByteArray("[S]\r\nk=") + gbk("值") + "\r\nn=3\r\n");
 
     IniFile nowhere(m_dir->filePath(QStringLiteral("no/such/folder/x.ini")));
     QVERIFY_THROWS_EXCEPTION(KelvoError, nowhere.writeString(QStringLiteral("S"), QStringLiteral("k"), "v"));
@@ -260,19 +256,19 @@ void TestIniFile::missingFile()
 void TestIniFile::seesChangesOnDisk()
 {
     QString path = m_dir->filePath(QStringLiteral("shared.ini"));
-    writeBytes(path, "[S]\r\nk=1\r\n");
+    writeFile(path, "[S]\r\nk=1\r\n");
     IniFile ini(path);
     QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 1);
     QFileInfo info(path);
     QDateTime stamp = info.lastModified();
-    writeBytes(path, "[S]\r\nk=2\r\n");
+    writeFile(path, "[S]\r\nk=2\r\n");
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     f.close();
     QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 2);
     ini.writeString(QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("x"));
-    QCOMPARE(readBytes(path), QByteArray("[S]\r\nk=2\r\nj=x\r\n"));
+    QCOMPARE(readFile(path), QByteArray("[S]\r\nk=2\r\nj=x\r\n"));
     QFile::remove(path);
     QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 0);
 }
@@ -282,11 +278,11 @@ void TestIniFile::seesChangesOnDisk()
 void TestIniFile::utf8WithByteOrderMark()
 {
     QString path = m_dir->filePath(QStringLiteral("bom.ini"));
-    writeBytes(path, QByteArray("\xEF\xBB\xBF[服务器]\nAddress=中文\n"));
+    writeFile(path, QByteArray("\xEF\xBB\xBF[服务器]\nAddress=中文\n"));
     IniFile ini(path);
     QCOMPARE(ini.readString(QStringLiteral("服务器"), QStringLiteral("address")), QStringLiteral("中文"));
     ini.writeString(QStringLiteral("服务器"), QStringLiteral("Name"), QStringLiteral("镕"));
-    QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF[服务器]\r\nAddress=中文\r\nName=镕\r\n"));
+    QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF[服务器]\r\nAddress=中文\r\nName=镕\r\n"));
 }
 
 void TestIniFile::refusedValues_data()
@@ -311,10 +307,10 @@ void TestIniFile::refusedValues()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QString path = copyFixture();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readFile(path);
     IniFile ini(path);
     QVERIFY_THROWS_EXCEPTION(KelvoError, ini.writeString(section, key, value));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readFile(path), before);
 }
 
 void TestIniFile::failedWriteKeepsFile_data()
@@ -328,7 +324,7 @@ void TestIniFile::failedWriteKeepsFile()
 {
     QFETCH(bool, fullDisk);
     QString path = copyFixture();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readFile(path);
     IniFile ini(path);
     const QString big(4000, QLatin1Char('x'));
     QString message;
@@ -353,7 +349,7 @@ void TestIniFile::failedWriteKeepsFile()
     }
     QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(message.startsWith(path + QStringLiteral(": ")) && message.size() > path.size() + 2, qPrintable(message));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readFile(path), before);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"profile.ini"});
     QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("Path")), QStringLiteral("D:\\kelvo\\data"));
 }

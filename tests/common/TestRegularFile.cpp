@@ -117,16 +117,16 @@ void TestRegularFile::ordinaryPaths()
     QString path = dir.filePath(QStringLiteral("Kelvo.ini"));
     const QString target = dir.filePath(QStringLiteral("target.ini"));
     if (situation == QLatin1String("file"))
-        writeBytes(path, bytes);
+        writeFile(path, bytes);
     else if (situation == QLatin1String("empty"))
-        writeBytes(path, QByteArray());
+        writeFile(path, QByteArray());
     else if (situation == QLatin1String("link")) {
-        writeBytes(target, bytes);
+        writeFile(target, bytes);
         QVERIFY(QFile::link(target, path));
     } else if (situation == QLatin1String("dangling"))
         QVERIFY(QFile::link(target, path));
     else if (situation == QLatin1String("below-file")) {
-        writeBytes(path, "x");
+        writeFile(path, "x");
         path += QStringLiteral("/inner.ini");
     } else if (situation == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));

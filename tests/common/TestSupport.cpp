@@ -11,26 +11,6 @@
 
 namespace TestSupport {
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KELVO_FIXTURES) + QLatin1Char('/') + name;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
-
 QList<QByteArray> splitLines(const QByteArray &bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
@@ -96,7 +76,7 @@ QByteArray StderrCapture::take()
         close(m_saved);
         m_saved = -1;
     }
-    return readBytes(QString::fromLocal8Bit(m_path));
+    return readFile(QString::fromLocal8Bit(m_path));
 }
 
 } // namespace TestSupport

@@ -1,4 +1,6 @@
 #pragma once
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,9 +10,6 @@
 
 namespace TestSupport {
 
-QString fixture(const QString &name);
-QByteArray readBytes(const QString &path);
-void writeBytes(const QString &path, const QByteArray &bytes);
 // Lines of a file without their line ends (LF or CR LF).
 QList<QByteArray> splitLines(const QByteArray &bytes);
 QByteArray joinCrLf(const QList<QByteArray> &lines);

@@ -179,7 +179,7 @@ void TestXmlDocument::saveBytes()
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("a.dda"));
     doc.save(path);
-    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(readFile(path), expected);
 }
 
 void TestXmlDocument::unencodableBecomesReference_data()
@@ -199,7 +199,7 @@ void TestXmlDocument::unencodableBecomesReference()
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("a.xml"));
     doc.save(path);
-    QByteArray bytes = readBytes(path);
+    QByteArray bytes = readFile(path);
     QVERIFY2(bytes.contains("<A>" + written + "</A>"), bytes.constData());
     QCOMPARE(XmlDocument::load(path).root().firstChild(QStringLiteral("A")).text(), text);
 }
@@ -219,7 +219,9 @@ void TestXmlDocument::failedSaveKeepsTarget()
     QTemporaryDir dir;
     QString path = dir.filePath(target);
     const QByteArray before = kDeclaration + "<Session><A>old</A></Session>\n";
-    writeBytes(path, before);
+    // The file is there before, unless its folder is the one missing.
+    if (fullDisk)
+        writeFile(path, before);
 
     XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
     doc.root().appendChild(QStringLiteral("A")).setText(QString(5000, QLatin1Char('n')));
@@ -236,7 +238,7 @@ void TestXmlDocument::failedSaveKeepsTarget()
     }
     QVERIFY2(message.startsWith(path + QStringLiteral(": ")), qPrintable(message));
     if (fullDisk) {
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(readFile(path), before);
         QCOMPARE(folderEntries(dir.path()), QStringList{"a.dda"});
     } else {
         QVERIFY(!QFile::exists(path));

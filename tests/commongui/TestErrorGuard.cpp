@@ -1,8 +1,10 @@
 #include "TestRegistry.h"
 
+#include "DialogScript.h"
 #include "ErrorGuard.h"
 
 #include <QTest>
+#include <memory>
 #include <stdexcept>
 
 class TestErrorGuard : public QObject {
@@ -17,21 +19,17 @@ private slots:
     void titleDefaultsToApplication();
 
 private:
-    QList<Dialogs::Request> m_shown;
+    std::unique_ptr<DialogScript> m_dialogs;
 };
 
 void TestErrorGuard::init()
 {
-    m_shown.clear();
-    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {
-        m_shown.append(request);
-        return Dialogs::Reply();
-    });
+    m_dialogs = std::make_unique<DialogScript>();
 }
 
 void TestErrorGuard::cleanup()
 {
-    Dialogs::setResponder({});
+    m_dialogs.reset();
     ErrorGuard::setTitle(QString());
 }
 
@@ -60,10 +58,10 @@ void TestErrorGuard::reportsWhatEscapes()
     });
     QVERIFY(!ok);
     QVERIFY(!after);
-    QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown[0].kind, Dialogs::Kind::Error);
-    QCOMPARE(m_shown[0].text, text);
-    QCOMPARE(m_shown[0].title, QStringLiteral("广告审查申请表打印输出"));
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests()[0].kind, Dialogs::Kind::Error);
+    QCOMPARE(m_dialogs->requests()[0].text, text);
+    QCOMPARE(m_dialogs->requests()[0].title, QStringLiteral("广告审查申请表打印输出"));
 }
 
 void TestErrorGuard::commandWithoutErrorShowsNothing()
@@ -71,7 +69,7 @@ void TestErrorGuard::commandWithoutErrorShowsNothing()
     int runs = 0;
     QVERIFY(ErrorGuard::run([&] { ++runs; }));
     QCOMPARE(runs, 1);
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY(m_dialogs->requests().isEmpty());
 }
 
 void TestErrorGuard::titleDefaultsToApplication()
@@ -80,9 +78,9 @@ void TestErrorGuard::titleDefaultsToApplication()
     ErrorGuard::setTitle(QStringLiteral("Velmarin"));
     QCOMPARE(ErrorGuard::title(), QStringLiteral("Velmarin"));
     ErrorGuard::report(QStringLiteral("坏的数据"));
-    QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown[0].title, QStringLiteral("Velmarin"));
-    QCOMPARE(m_shown[0].text, QStringLiteral("坏的数据"));
+    QCOMPARE(m_dialogs->requests().size(), 1);
+    QCOMPARE(m_dialogs->requests()[0].title, QStringLiteral("Velmarin"));
+    QCOMPARE(m_dialogs->requests()[0].text, QStringLiteral("坏的数据"));
 }
 
 KELVO_REGISTER_TEST(TestErrorGuard)

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include "ElementPath.h"
@@ -22,19 +23,6 @@ void writeDataFile(const QString &path, const QString &picture)
     ElementPath::SetNodeText(doc.root(), NameSteps, QStringLiteral("示例药品广告"));
     ElementPath::SetNodeText(doc.root(), PictureSteps, picture);
     doc.save(path);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Sets or clears an environment variable for one test and puts it back.
@@ -172,7 +160,7 @@ void TestFilePlaces::userDataFolder()
         QVERIFY(QDir().mkpath(home.filePath(folder)));
     if (!userDirs.isEmpty()) {
         QDir().mkpath(home.filePath(QStringLiteral("config")));
-        writeBytes(home.filePath(QStringLiteral("config/user-dirs.dirs")), userDirs.toUtf8() + '\n');
+        writeFile(home.filePath(QStringLiteral("config/user-dirs.dirs")), userDirs.toUtf8() + '\n');
     }
     QCOMPARE(FilePlaces::userDataFolder(), home.path() + QLatin1Char('/') + expected);
 }
@@ -182,10 +170,10 @@ void TestFilePlaces::firstStartCopiesSamples()
     QTemporaryDir dir;
     const QString installed = dir.filePath(QStringLiteral("kelvo/data/"));
     QDir().mkpath(installed);
-    writeBytes(installed + QStringLiteral("ad.jpg"), "\xff\xd8\xff\xe0 picture");
+    writeFile(installed + QStringLiteral("ad.jpg"), "\xff\xd8\xff\xe0 picture");
     writeDataFile(installed + QStringLiteral("sample.dda"), installed + QStringLiteral("ad.jpg"));
     QFile::setPermissions(installed + QStringLiteral("sample.dda"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    const QByteArray installedBytes = readBytes(installed + QStringLiteral("sample.dda"));
+    const QByteArray installedBytes = readFile(installed + QStringLiteral("sample.dda"));
 
     const QString user = dir.filePath(QStringLiteral("文档/Kelvo/"));
     const FilePlaces places(dir.filePath(QStringLiteral("config")), user);
@@ -195,7 +183,7 @@ void TestFilePlaces::firstStartCopiesSamples()
     QVERIFY(QFileInfo(user + QStringLiteral("sample.dda")).isWritable());
     const XmlDocument copied = XmlDocument::load(user + QStringLiteral("sample.dda"));
     QCOMPARE(ElementPath::GetNodeText(copied.root(), NameSteps), QStringLiteral("示例药品广告"));
-    QCOMPARE(readBytes(installed + QStringLiteral("sample.dda")), installedBytes);
+    QCOMPARE(readFile(installed + QStringLiteral("sample.dda")), installedBytes);
 
     // Later starts leave the folder as the user left it.
     QVERIFY(QFile::remove(user + QStringLiteral("sample.dda")));
@@ -208,7 +196,7 @@ void TestFilePlaces::userCopyOfAnInstalledFile()
     QTemporaryDir dir;
     const QString installed = dir.filePath(QStringLiteral("kelvo/config/config.ini"));
     QDir().mkpath(QFileInfo(installed).path());
-    writeBytes(installed, "[information]\r\nOwnerName1=101011\r\n");
+    writeFile(installed, "[information]\r\nOwnerName1=101011\r\n");
     QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadOther);
     QCOMPARE(FilePlaces().userCopy(installed), installed);
 
@@ -217,12 +205,12 @@ void TestFilePlaces::userCopyOfAnInstalledFile()
     const FilePlaces places(config, dir.filePath(QStringLiteral("data")));
     const QString copy = places.userCopy(installed);
     QCOMPARE(copy, config + QStringLiteral("/config.ini"));
-    QCOMPARE(readBytes(copy), readBytes(installed));
+    QCOMPARE(readFile(copy), readFile(installed));
     QVERIFY(QFileInfo(copy).isWritable());
     // What the user wrote there stays.
-    writeBytes(copy, "[information]\r\n101011=mine\r\n");
+    writeFile(copy, "[information]\r\n101011=mine\r\n");
     QCOMPARE(places.userCopy(installed), copy);
-    QCOMPARE(readBytes(copy), QByteArray("[information]\r\n101011=mine\r\n"));
+    QCOMPARE(readFile(copy), QByteArray("[information]\r\n101011=mine\r\n"));
 }
 
 void TestFilePlaces::repoint_data()
@@ -245,25 +233,25 @@ void TestFilePlaces::repoint()
     const QString here = dir.filePath(QStringLiteral("安装/data"));
     const QString to = QStringLiteral("/opt/kelvo/data");
     QDir().mkpath(here);
-    writeBytes(here + QStringLiteral("/ad.jpg"), "\xff\xd8\xff\xe0 picture");
-    writeBytes(here + QStringLiteral("/notes.xml"), "<notes><AdvInfo><AdvPic>x</AdvPic></AdvInfo></notes>");
+    writeFile(here + QStringLiteral("/ad.jpg"), "\xff\xd8\xff\xe0 picture");
+    writeFile(here + QStringLiteral("/notes.xml"), "<notes><AdvInfo><AdvPic>x</AdvPic></AdvInfo></notes>");
     picture.replace(QStringLiteral("%FROM%"), from);
     writeDataFile(here + QStringLiteral("/a.dda"), picture);
-    const QByteArray before = readBytes(here + QStringLiteral("/a.dda"));
+    const QByteArray before = readFile(here + QStringLiteral("/a.dda"));
 
     const QStringList changed = SampleFiles::repoint(here, from, to);
     QCOMPARE(changed, rewritten ? QStringList{here + QStringLiteral("/a.dda")} : QStringList());
     if (rewritten) {
         QCOMPARE(SampleFiles::picturePath(here + QStringLiteral("/a.dda")), to + QStringLiteral("/ad.jpg"));
-        QVERIFY(readBytes(here + QStringLiteral("/a.dda")).startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
+        QVERIFY(readFile(here + QStringLiteral("/a.dda")).startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
         const XmlDocument doc = XmlDocument::load(here + QStringLiteral("/a.dda"));
         QCOMPARE(ElementPath::GetNodeText(doc.root(), NameSteps), QStringLiteral("示例药品广告"));
     } else {
-        QCOMPARE(readBytes(here + QStringLiteral("/a.dda")), before);
+        QCOMPARE(readFile(here + QStringLiteral("/a.dda")), before);
     }
     // Pictures and other XML documents are never touched.
-    QCOMPARE(readBytes(here + QStringLiteral("/ad.jpg")), QByteArray("\xff\xd8\xff\xe0 picture"));
-    QCOMPARE(readBytes(here + QStringLiteral("/notes.xml")),
+    QCOMPARE(readFile(here + QStringLiteral("/ad.jpg")), QByteArray("\xff\xd8\xff\xe0 picture"));
+    QCOMPARE(readFile(here + QStringLiteral("/notes.xml")),
              QByteArray("<notes><AdvInfo><AdvPic>x</AdvPic></AdvInfo></notes>"));
 }
 

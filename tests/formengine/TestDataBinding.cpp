@@ -91,7 +91,7 @@ private:
     void buildView(const QString &templateBody, const QString &map)
     {
         writeGbXml(path("t.xml"), templateBody);
-        writeBytes(path("dataprint.ini"), gbk("[data]\r\n" + map));
+        writeFile(path("dataprint.ini"), gbk("[data]\r\n" + map));
         LoadView(path("t.xml"), m_panel, m_host.get());
     }
 
@@ -154,7 +154,7 @@ private slots:
         const QString file = path("a1.dda");
         WriteDataFile(path("dataprint.ini"), file, m_panel);
 
-        const QByteArray bytes = readBytes(file);
+        const QByteArray bytes = readFile(file);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
         QVERIFY(bytes.contains(gbk("<Class>视</Class>")));
         QVERIFY(!bytes.contains("\n  <"));   // no indentation
@@ -345,7 +345,7 @@ private slots:
         writeGbXml(path("t.xml"), "<root><view><p type=\"page\" name=\"P\" tag=\"1\" left=\"0\" top=\"0\" width=\"9\" "
                                   "height=\"9\">" + field("combobox", "Q", 101, "check=\"false\" itemindex=\"-1\" items=\"abc\"")
                                   + "</p></view><data><l type=\"abc\"><i>Alpha</i><i>Beta</i></l></data></root>");
-        writeBytes(path("dataprint.ini"), "[data]\r\n101=Session_Q\r\n");
+        writeFile(path("dataprint.ini"), "[data]\r\n101=Session_Q\r\n");
         LoadView(path("t.xml"), m_panel, m_host.get());
         writeGbXml(path("q.dda"), "<Session><Q>BETA</Q></Session>");
         ReadDataFile(path("dataprint.ini"), path("q.dda"), m_panel);
@@ -358,8 +358,8 @@ private slots:
         find<QLineEdit>("E1")->setText("123456789012");
         WriteDataFile(path("dataprint.ini"), path("1.dda"), m_panel);
         WriteDataFile(path("dataprint.ini"), path("2.dda"), m_panel);
-        const QByteArray first = readBytes(path("1.dda"));
-        const QByteArray second = readBytes(path("2.dda"));
+        const QByteArray first = readFile(path("1.dda"));
+        const QByteArray second = readFile(path("2.dda"));
         QVERIFY(first.contains("<CheckDigit>"));
         QCOMPARE(withoutStamp(first), withoutStamp(second));
     }
@@ -387,14 +387,14 @@ private slots:
         QCOMPARE(childNames(document.root().firstChild("DocInfo")),
                  (QStringList{"Row", "CertificateTitle", "Row", "CertificateTitle"}));
         QCOMPARE(childTexts(document.root().firstChild("DocInfo")), (QStringList{"1", "甲证", "2", " 乙证"}));
-        QVERIFY(m_dialogs->requests.isEmpty());
-        QVERIFY(readBytes(copy).startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
+        QVERIFY(m_dialogs->requests().isEmpty());
+        QVERIFY(readFile(copy).startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
     }
 
     void submissionCopyReplacesAnOldOne()
     {
         writeGbXml(path("d.dda"), "<Session><DocInfo><file1>新</file1></DocInfo></Session>");
-        writeBytes(path("d.dda.xml"), "old copy, not even XML");
+        writeFile(path("d.dda.xml"), "old copy, not even XML");
         QFile::setPermissions(path("d.dda.xml"), QFile::ReadOwner);
         const QString copy = MakeSubmitCopy(path("d.dda"));
         QCOMPARE(copy, path("d.dda.xml"));
@@ -403,15 +403,15 @@ private slots:
 
     void submissionCopyFailsCleanly()
     {
-        writeBytes(path("bad.dda"), "<Session><DocInfo>");
+        writeFile(path("bad.dda"), "<Session><DocInfo>");
         QCOMPARE(MakeSubmitCopy(path("bad.dda")), QString());
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("文件数据不合法，请检查输入数据是否正确！")});
-        QCOMPARE(m_dialogs->requests.first().title, QStringLiteral("Velmarin"));
+        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{QStringLiteral("文件数据不合法，请检查输入数据是否正确！")});
+        QCOMPARE(m_dialogs->requests().first().title, QStringLiteral("Velmarin"));
         QVERIFY(!QFile::exists(path("bad.dda.xml")));
 
-        m_dialogs->requests.clear();
+        m_dialogs->clear();
         QCOMPARE(MakeSubmitCopy(path("absent.dda")), QString());
-        QVERIFY(m_dialogs->requests.isEmpty());
+        QVERIFY(m_dialogs->requests().isEmpty());
         QVERIFY(!QFile::exists(path("absent.dda.xml")));
     }
 
@@ -488,13 +488,13 @@ private slots:
         QCOMPARE(GetPictureFile(path("nopic.dda")), QString());
         writeGbXml(path("nested.dda"), "<Session><AdvInfo><AdvPic><x>1</x></AdvPic></AdvInfo></Session>");
         QCOMPARE(GetPictureFile(path("nested.dda")), QString());
-        QVERIFY(m_dialogs->requests.isEmpty());
+        QVERIFY(m_dialogs->requests().isEmpty());
 
         QCOMPARE(GetPictureFile(path("gone.dda")), QString());
-        QCOMPARE(m_dialogs->messages(), QStringList{path("gone.dda") + QStringLiteral("\r\n文件不存在！")});
-        QCOMPARE(m_dialogs->requests.first().title, QStringLiteral("Velmarin"));
+        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{path("gone.dda") + QStringLiteral("\r\n文件不存在！")});
+        QCOMPARE(m_dialogs->requests().first().title, QStringLiteral("Velmarin"));
 
-        writeBytes(path("broken.dda"), "<Session>");
+        writeFile(path("broken.dda"), "<Session>");
         QVERIFY_THROWS_EXCEPTION(KelvoError, GetPictureFile(path("broken.dda")));
     }
 
@@ -512,16 +512,16 @@ private slots:
         QFETCH(QString, map);
         // The map changes after the build, which refuses a nested one itself.
         buildView(singlePage(field("edit", "Good", 101) + field("edit", "Bad", 102)), "101=Session_A_Good\r\n");
-        writeBytes(path("dataprint.ini"), gbk("[data]\r\n" + map));
+        writeFile(path("dataprint.ini"), gbk("[data]\r\n" + map));
         find<QLineEdit>("Good")->setText("新");
         find<QLineEdit>("Bad")->setText("新");
         const QByteArray old = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Session><A><Good>old</Good></A></Session>\n";
-        writeBytes(path("keep.dda"), old);
+        writeFile(path("keep.dda"), old);
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
         QVERIFY_THROWS_EXCEPTION(KelvoError, WriteDataFile(path("dataprint.ini"), path("keep.dda"), m_panel));
-        QCOMPARE(readBytes(path("keep.dda")), old);
+        QCOMPARE(readFile(path("keep.dda")), old);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
-        QVERIFY(m_dialogs->requests.isEmpty());
+        QVERIFY(m_dialogs->requests().isEmpty());
     }
 
     void badDataFilesChangeNothing_data()
@@ -551,7 +551,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, map);
         buildView(singlePage(field("edit", "E", 101, "defaultvalue=\"留\"") + field("memo", "M", 102)), map);
-        writeBytes(path("bad.dda"), bytes);
+        writeFile(path("bad.dda"), bytes);
         try {
             ReadDataFile(path("dataprint.ini"), path("bad.dda"), m_panel);
             QFAIL("the load did not fail");
@@ -559,14 +559,14 @@ private slots:
             QVERIFY(!e.message().isEmpty());
         }
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("留"));
-        QVERIFY(m_dialogs->requests.isEmpty());
+        QVERIFY(m_dialogs->requests().isEmpty());
         QVERIFY_THROWS_EXCEPTION(KelvoError, ReadDataFile(path("dataprint.ini"), path("none.dda"), m_panel));
     }
 
     void dataFileInAnotherEncodingLoads()
     {
         buildView(singlePage(field("edit", "E", 101)), "101=Session_A_E\r\n");
-        writeBytes(path("u.dda"), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Session><A><E>镕铸</E></A></Session>")
+        writeFile(path("u.dda"), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Session><A><E>镕铸</E></A></Session>")
                                       .toUtf8());
         ReadDataFile(path("dataprint.ini"), path("u.dda"), m_panel);
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("镕铸"));

@@ -29,7 +29,7 @@ private:
                                   "height=\"903\"><f type=\"edit\" name=\"EdtPDAID\" tag=\"101120\" left=\"30\" top=\"0\" "
                                   "width=\"90\" height=\"20\" prefix=\"YP-\"%1/></p></view></root>")
                        .arg(extra));
-        writeBytes(path("dataprint.ini"), gbk("[data]\r\n101120=Session_AdvInfo_ApplyNo\r\n"));
+        writeFile(path("dataprint.ini"), gbk("[data]\r\n101120=Session_AdvInfo_ApplyNo\r\n"));
         LoadView(path("t.xml"), m_panel.get());
         return m_panel->findChild<QLineEdit *>(QStringLiteral("EdtPDAID"));
     }

@@ -119,11 +119,11 @@ private slots:
         exitOf(kind)(m_host.get(), &edit);
         QCOMPARE(m_host->valid, message.isEmpty());
         if (message.isEmpty()) {
-            QVERIFY(m_dialogs->requests.isEmpty());
+            QVERIFY(m_dialogs->requests().isEmpty());
         } else {
-            QCOMPARE(m_dialogs->messages(), QStringList{message});
-            QCOMPARE(m_dialogs->requests.first().title, QStringLiteral("Velmarin"));
-            QCOMPARE(m_dialogs->requests.first().buttons, Dialogs::Buttons::Ok);
+            QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{message});
+            QCOMPARE(m_dialogs->requests().first().title, QStringLiteral("Velmarin"));
+            QCOMPARE(m_dialogs->requests().first().buttons, Dialogs::Buttons::Ok);
         }
         QCOMPARE(edit.text(), emptied ? QString() : text);
     }
@@ -135,7 +135,7 @@ private slots:
         m_host->valid = false;
         TCreateView::ZipCodeExit(m_host.get(), &memo);
         QVERIFY(!m_host->valid);
-        QVERIFY(m_dialogs->requests.isEmpty());
+        QVERIFY(m_dialogs->requests().isEmpty());
     }
 
     // Leaving a rejected field brings the message and the focus back, again
@@ -161,7 +161,7 @@ private slots:
         QTest::keyClicks(zip, "123");
 
         free->setFocus(Qt::MouseFocusReason);
-        QTRY_COMPARE(m_dialogs->messages(), QStringList{kZipLength});
+        QTRY_COMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{kZipLength});
         QVERIFY(!m_host->valid);
         QTRY_VERIFY(zip->hasFocus());
         QTest::qWait(50);

@@ -81,7 +81,7 @@ private slots:
         if (content == "valid")
             path = writeHalves(QStringLiteral("good.png"), 8, 8);
         else
-            writeBytes(path, content);
+            writeFile(path, content);
         QObject user;
         QVERIFY(TPagePictureCache::picture(path, size, 1, &user).isNull());
         QCOMPARE(TPagePictureCache::count(), 0);
@@ -146,9 +146,9 @@ private slots:
     void failedBuildHoldsNoPicture()
     {
         const QString templatePath = copyExample(m_dir.path());
-        QByteArray body = readBytes(templatePath);
+        QByteArray body = readFile(templatePath);
         body.replace("</view>", "<e type=\"edit\" name=\"1bad\" tag=\"9\"/></view>");
-        writeBytes(templatePath, body);
+        writeFile(templatePath, body);
         QWidget panel;
         QVERIFY_THROWS_EXCEPTION(KelvoError, LoadView(templatePath, &panel));
         QCOMPARE(TPagePictureCache::count(), 0);

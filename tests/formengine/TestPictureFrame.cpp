@@ -27,7 +27,8 @@ private:
 
     void choose(const QStringList &answers)
     {
-        m_dialogs->paths = answers;
+        for (const QString &answer : answers)
+            m_dialogs->choosePath(answer);
         m_frame->SpeedButton1->click();
     }
 
@@ -36,7 +37,7 @@ private slots:
     {
         writeJpeg(path("big.jpg"), 900, 700);
         writeJpeg(path("small.jpg"), 40, 30);
-        writeBytes(path("text.jpg"), "this is no picture");
+        writeFile(path("text.jpg"), "this is no picture");
         QImage png(20, 20, QImage::Format_RGB32);
         png.fill(Qt::red);
         QVERIFY(png.save(path("png.jpg"), "PNG"));
@@ -83,7 +84,7 @@ private slots:
     {
         choose({});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 1);
-        const Dialogs::Request &request = m_dialogs->requests.first();
+        const Dialogs::Request &request = m_dialogs->requests().first();
         QCOMPARE(request.filter, QStringLiteral("JPEG Image File (*.jpg)|*.jpg"));
         QCOMPARE(m_frame->picturePath(), QString());
         QVERIFY(!m_frame->hasPicture());
@@ -102,10 +103,10 @@ private slots:
         QVERIFY(m_frame->ScrollBox1->verticalScrollBar()->maximum() > 0);
 
         m_host->resetMarks();
-        m_dialogs->requests.clear();
+        m_dialogs->clear();
         choose({path("big.jpg")});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 1);
-        QCOMPARE(m_dialogs->requests.first().directory, m_dir.path());
+        QCOMPARE(m_dialogs->requests().first().directory, m_dir.path());
         QVERIFY(!m_host->modified);
     }
 
@@ -114,17 +115,17 @@ private slots:
         choose({path("small.jpg")});
         QCOMPARE(m_frame->picturePath(), path("small.jpg"));
         m_host->resetMarks();
-        m_dialogs->requests.clear();
+        m_dialogs->clear();
 
         // A picture of another format under a ".jpg" name is no JPEG.
         choose({path("text.jpg"), path("png.jpg"), path("missing.jpg"), QString()});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 4);
-        QCOMPARE(m_dialogs->messages(), QStringList(3, QStringLiteral("无法载入图片文件，请重试！")));
+        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList(3, QStringLiteral("无法载入图片文件，请重试！")));
         QCOMPARE(m_frame->picturePath(), path("small.jpg"));
         QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
         QVERIFY(!m_host->modified);
 
-        m_dialogs->requests.clear();
+        m_dialogs->clear();
         choose({path("text.jpg"), path("big.jpg")});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 2);
         QCOMPARE(m_frame->picturePath(), path("big.jpg"));
@@ -169,7 +170,7 @@ private slots:
         writeFlatJpeg(file, size.width(), size.height());
         QCOMPARE(QImageReader(file).size(), size);
         choose({file});
-        QVERIFY(m_dialogs->messages().isEmpty());
+        QVERIFY(m_dialogs->texts(Dialogs::Kind::Message).isEmpty());
         QCOMPARE(m_frame->picturePath(), file);
         QCOMPARE(m_frame->pictureSize(), shown);
         m_frame->setPicturePath(QString());

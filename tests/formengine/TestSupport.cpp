@@ -10,70 +10,6 @@
 #include <QTest>
 #include <QWidget>
 
-DialogScript::DialogScript()
-{
-    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *) {
-        requests.append(request);
-        Dialogs::Reply reply;
-        if (request.kind == Dialogs::Kind::OpenFile)
-            reply.path = paths.isEmpty() ? QString() : paths.takeFirst();
-        return reply;
-    });
-}
-
-DialogScript::~DialogScript()
-{
-    Dialogs::setResponder({});
-}
-
-QStringList DialogScript::messages() const
-{
-    QStringList texts;
-    for (const Dialogs::Request &r : requests) {
-        if (r.kind == Dialogs::Kind::Message)
-            texts.append(r.text);
-    }
-    return texts;
-}
-
-int DialogScript::count(Dialogs::Kind kind) const
-{
-    int n = 0;
-    for (const Dialogs::Request &r : requests)
-        n += r.kind == kind ? 1 : 0;
-    return n;
-}
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(KELVO_FIXTURES) + QLatin1Char('/') + name;
-}
-
-QByteArray gbk(const QString &text)
-{
-    return TextCodec::encode(text);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeGbXml(const QString &path, const QString &body)
-{
-    writeBytes(path, "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n" + gbk(body));
-}
-
 void writeJpeg(const QString &path, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -143,5 +79,5 @@ void writeFlatJpeg(const QString &path, int width, int height)
     if (const int rest = int(bits % 8))
         u8(0xff >> rest);                               // the rest padded with one-bits
     u16(0xFFD9);                                        // EOI
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
 }

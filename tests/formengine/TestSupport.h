@@ -1,6 +1,7 @@
 #pragma once
-#include "Dialogs.h"
+#include "DialogScript.h"
 #include "FakeViewHost.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include <QByteArray>
@@ -13,24 +14,6 @@
 
 class QWidget;
 
-// Records every dialog and answers file dialogs from a queue (empty = cancel).
-class DialogScript {
-public:
-    DialogScript();
-    ~DialogScript();
-    QList<Dialogs::Request> requests;
-    QStringList paths;   // answers of the open dialogs, in order
-
-    QStringList messages() const;
-    int count(Dialogs::Kind kind) const;
-};
-
-QString fixture(const QString &name);
-QByteArray gbk(const QString &text);
-void writeBytes(const QString &path, const QByteArray &bytes);
-QByteArray readBytes(const QString &path);
-// A template or data file: the declaration plus body, encoded as code page 936.
-void writeGbXml(const QString &path, const QString &body);
 // A JPEG of the given size.
 void writeJpeg(const QString &path, int width, int height);
 // A grey JPEG of any size, made without holding its pixels (a few MB at most).

@@ -469,7 +469,7 @@ private slots:
     void templateInAnotherEncodingLoads()
     {
         const QString path = m_dir.filePath("utf8.xml");
-        writeBytes(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><view>%1</view></r>")
+        writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><view>%1</view></r>")
                              .arg(element("checkbox", "C", 101, "defaultvalue=\"镕铸\""))
                              .toUtf8());
         LoadView(path, m_panel, m_host.get());

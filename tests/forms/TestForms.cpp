@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "ControlTag.h"
 #include "DataFile.h"
 #include "DateText.h"
@@ -118,12 +119,6 @@ QStringList elementOrder(const XmlElement &e)
         names << elementOrder(c);
     }
     return names;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -392,7 +387,7 @@ private slots:
         QFETCH(QString, picture);
         const ShippedKind kind = kindOf(folder);
         const QString file = ShippedKind::formsOut() + QStringLiteral("/data/") + sample;
-        const QByteArray bytes = readBytes(file);
+        const QByteArray bytes = readFile(file);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
         QVERIFY(TextCodec::isValid(bytes));
         QVERIFY(QImageReader(ShippedKind::formsOut() + QStringLiteral("/data/") + picture).canRead());
@@ -415,7 +410,7 @@ private slots:
         QCOMPARE(elementOrder(a.root()), elementOrder(b.root()));
         QCOMPARE(elementOrder(a.root()).last(), QStringLiteral("CheckDigit"));
         const QByteArray head = bytes.left(bytes.indexOf("<CheckDigit>"));
-        const QByteArray again = readBytes(resaved);
+        const QByteArray again = readFile(resaved);
         if (DateText::shortDateFormat() == QLatin1String("yyyy/M/d"))
             QCOMPARE(again.left(again.indexOf("<CheckDigit>")), head);
 

@@ -62,9 +62,4 @@ int runInput(const uint8_t *data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const int result = runInput(data, size);
-    FuzzSupport::settle();
-    return result;
-}
+KELVO_FUZZ_SETTLED_INPUT(runInput)

@@ -28,3 +28,21 @@ QString stagedFolder(const QString &relative);
 [[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray());
 
 } // namespace FuzzSupport
+
+// The entry point of a target whose inputs may start work on the thread pool:
+// each input runs through run(data, size), then that work settles.
+#define KELVO_FUZZ_SETTLED_INPUT(run)                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) \
+    {                                                                          \
+        const int result = run(data, size);                                    \
+        FuzzSupport::settle();                                                 \
+        return result;                                                         \
+    }
+
+// The start of a target that needs nothing but the application object.
+#define KELVO_FUZZ_APPLICATION_START()                      \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***) \
+    {                                                       \
+        FuzzSupport::startApplication();                    \
+        return 0;                                           \
+    }

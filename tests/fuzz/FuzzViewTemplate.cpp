@@ -6,11 +6,7 @@
 
 #include <QWidget>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    FuzzSupport::startApplication();
-    return 0;
-}
+KELVO_FUZZ_APPLICATION_START()
 
 namespace {
 
@@ -27,9 +23,4 @@ int runInput(const uint8_t *data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    const int result = runInput(data, size);
-    FuzzSupport::settle();
-    return result;
-}
+KELVO_FUZZ_SETTLED_INPUT(runInput)

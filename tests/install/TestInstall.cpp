@@ -1,4 +1,5 @@
-#include "Dialogs.h"
+#include "TestFiles.h"
+#include "DialogScript.h"
 #include "FilePlaces.h"
 #include "IniFile.h"
 #include "SampleFiles.h"
@@ -27,19 +28,6 @@
 namespace {
 
 const QString Stage = QStringLiteral(KELVO_STAGE_DIR);
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
 
 // Every file and folder below root with its size and time, to show that a run
 // changed nothing.
@@ -316,7 +304,7 @@ void TestInstall::desktopEntryValidates()
 void TestInstall::desktopEntryRunsTheInstalledProgram()
 {
     const IniFile entry(share() + QStringLiteral("applications/kelvo.desktop"));
-    const QByteArray text = readBytes(share() + QStringLiteral("applications/kelvo.desktop"));
+    const QByteArray text = readFile(share() + QStringLiteral("applications/kelvo.desktop"));
     QString exec;
     for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("Exec=")))
@@ -367,7 +355,7 @@ void TestInstall::fileTypesValidate()
     QVERIFY(update.waitForFinished(30000));
     const QByteArray output = update.readAll();
     QVERIFY2(update.exitCode() == 0 && output.isEmpty(), output.constData());
-    const QByteArray globs = readBytes(database + QStringLiteral("/globs2"));
+    const QByteArray globs = readFile(database + QStringLiteral("/globs2"));
     QVERIFY2(globs.contains(":application/x-kelvo-dda-export:*.dda.xml"), globs.constData());
     QVERIFY(QFileInfo::exists(database + QStringLiteral("/application/x-kelvo-dma.xml")));
 }
@@ -449,7 +437,7 @@ void TestInstall::readOnlyStartUsesUserFolders()
     QCOMPARE(folder.entryList(QDir::Files), QDir(kelvoRoot() + QStringLiteral("data")).entryList(QDir::Files));
     for (const QString &sample : folder.entryList({QStringLiteral("*.dda"), QStringLiteral("*.dma")}, QDir::Files))
         QCOMPARE(QFileInfo(SampleFiles::picturePath(folder.filePath(sample))).path(), folder.path());
-    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readFile(home + QStringLiteral("/dialogs.jsonl")).constData());
     QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
 }
 
@@ -479,8 +467,8 @@ void TestInstall::printFromReadOnlyInstallation()
     start(print, kelvoRoot() + QStringLiteral("bin/KelvoPrt"), {}, env, kelvoRoot() + QStringLiteral("bin"));
     QVERIFY(print.waitForFinished(60000));
     QCOMPARE(print.exitCode(), 0);
-    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readBytes(home + QStringLiteral("/dialogs.jsonl")).constData());
-    QVERIFY(readBytes(pdf).startsWith("%PDF"));
+    QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/dialogs.jsonl")), readFile(home + QStringLiteral("/dialogs.jsonl")).constData());
+    QVERIFY(readFile(pdf).startsWith("%PDF"));
     QCOMPARE(snapshot(kelvoRoot()), m_treeBefore);
 }
 
@@ -491,20 +479,14 @@ void TestInstall::saveFromReadOnlyInstallation()
     const FilePlaces places(home.filePath(QStringLiteral("config")), home.filePath(QStringLiteral("数据")));
     QDir().mkpath(home.filePath(QStringLiteral("config")));
     FilePlaces::setCurrent(places);
-    QList<Dialogs::Request> seen;
     const QString saved = home.filePath(QStringLiteral("数据/新申请.dda"));
-    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *modal) {
-        seen << request;
-        Dialogs::Reply reply;
-        if (request.kind == Dialogs::Kind::SaveFile)
-            reply.path = saved;
-        if (request.kind == Dialogs::Kind::Modal && request.dialogName == QLatin1String("TFrmOptions")) {
-            // The advertiser's name typed in and "确定" pressed.
-            modal->findChild<QLineEdit *>(QStringLiteral("LWOwnerName"))->setText(QStringLiteral("示例制药"));
-            modal->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
-            reply.result = modal->result();
-        }
-        return reply;
+    DialogScript seen;
+    seen.choosePath(saved);
+    seen.handleModal([](QDialog *modal) {
+        // The advertiser's name typed in and "确定" pressed.
+        modal->findChild<QLineEdit *>(QStringLiteral("LWOwnerName"))->setText(QStringLiteral("示例制药"));
+        modal->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+        return modal->result();
     });
     {
         TStartup startup;
@@ -518,19 +500,19 @@ void TestInstall::saveFromReadOnlyInstallation()
         main.OptionsExecute();
         main.close();
     }
-    Dialogs::setResponder({});
     FilePlaces::setCurrent(FilePlaces());
 
-    QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen.first().kind, Dialogs::Kind::SaveFile);
+    QCOMPARE(seen.modalNames(), QStringList{QStringLiteral("TFrmOptions")});
+    QCOMPARE(seen.requests().size(), 2);
+    QCOMPARE(seen.requests().first().kind, Dialogs::Kind::SaveFile);
     // Save As starts in the user's data folder.
-    QCOMPARE(seen.first().directory, home.filePath(QStringLiteral("数据/")));
+    QCOMPARE(seen.requests().first().directory, home.filePath(QStringLiteral("数据/")));
     // The applicant details go to the user's copy of config.ini.
     const IniFile config(home.filePath(QStringLiteral("config/config.ini")));
     const QString field = config.readString(QStringLiteral("information"), QStringLiteral("OwnerName1"));
     QVERIFY(!field.isEmpty());
     QCOMPARE(config.readString(QStringLiteral("information"), field), QStringLiteral("示例制药"));
-    QVERIFY(readBytes(saved).startsWith("<?xml"));
+    QVERIFY(readFile(saved).startsWith("<?xml"));
     QCOMPARE(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).last(), QStringLiteral("退出"));
     QVERIFY(logOperations(home.filePath(QStringLiteral("config/Kelvo.log"))).contains(QStringLiteral("保存")));
     QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("config/Kelvo.ini"))));

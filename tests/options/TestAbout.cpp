@@ -105,7 +105,7 @@ void TestAbout::clickCloses()
 
 void TestAbout::aboutCommandShowsTheWindow()
 {
-    OptionsInstallation install;
+    InstallationTree install(InstallationTree::Shipped);
     DialogScript seam;
     QString shown;
     seam.handleModal([&shown](QDialog *modal) {
@@ -113,10 +113,7 @@ void TestAbout::aboutCommandShowsTheWindow()
             shown = about->Label1->text();
         return int(QDialog::Accepted);
     });
-    TStartup startup;
-    startup.executablePath = install.executable();
-    startup.animateClose = false;
-    TFrmMain main(startup);
+    TFrmMain main(MainWindowRun::startupIn(install));
     QCOMPARE(main.HelpOnHelp1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
     main.HelpOnHelp1->trigger();
     QCOMPARE(seam.requests().size(), 1);

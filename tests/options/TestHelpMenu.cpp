@@ -107,7 +107,7 @@ void TestHelpMenu::itemOpensItsDocument()
 
 void TestHelpMenu::mainWindowHelpCommands()
 {
-    OptionsInstallation install;
+    InstallationTree install(InstallationTree::Shipped);
     writeFile(install.help() + QStringLiteral("help.ini"),
                gbk(QStringLiteral("[help]\r\ncount=2\r\ncaption1=使用说明（网页）\r\npath1=index.html\r\n"
                                     "caption2=\r\npath2=notes.txt\r\n")));
@@ -115,10 +115,7 @@ void TestHelpMenu::mainWindowHelpCommands()
     writeFile(install.help() + QStringLiteral("notes.txt"), "notes");
     writeFile(install.help() + QStringLiteral("Kelvo.chm"), "ITSF");
     DialogScript seam;
-    TStartup startup;
-    startup.executablePath = install.executable();
-    startup.animateClose = false;
-    TFrmMain main(startup);
+    TFrmMain main(MainWindowRun::startupIn(install));
     QCOMPARE(appended(*main.MenuHelp, 0),
              (QStringList{"-", "使用说明", "关于", "-", "使用说明（网页）", "notes.txt"}));
     QVERIFY(main.HelpContents1->isEnabled());
@@ -139,12 +136,9 @@ void TestHelpMenu::mainWindowHelpCommands()
 
 void TestHelpMenu::manualMissingShowsNothing()
 {
-    OptionsInstallation install;
+    InstallationTree install(InstallationTree::Shipped);
     DialogScript seam;
-    TStartup startup;
-    startup.executablePath = install.executable();
-    startup.animateClose = false;
-    TFrmMain main(startup);
+    TFrmMain main(MainWindowRun::startupIn(install));
     QCOMPARE(appended(*main.MenuHelp, 0), (QStringList{"-", "使用说明", "关于"}));
     OpenedDocuments opened;
     main.HelpContents1->trigger();

@@ -57,38 +57,27 @@ private:
     QString information(const QString &key) const;
     void showAndActivate(TFrmOptions *dialog);
 
-    std::unique_ptr<OptionsInstallation> m_install;
+    std::unique_ptr<InstallationTree> m_install;
     std::unique_ptr<DialogScript> m_seam;
     std::unique_ptr<TFrmMain> m_main;
 };
 
 void TestOptionsDialog::init()
 {
-    m_install = std::make_unique<OptionsInstallation>();
+    m_install = std::make_unique<InstallationTree>(InstallationTree::Shipped);
     m_seam = std::make_unique<DialogScript>();
 }
 
 void TestOptionsDialog::cleanup()
 {
-    if (m_main) {
-        for (TDocument *document : m_main->Docs().Documents())
-            document->SetModified(false);
-        m_main.reset();
-    }
+    MainWindowRun::close(m_main);
     m_seam.reset();
     m_install.reset();
 }
 
 void TestOptionsDialog::startMain()
 {
-    TStartup startup;
-    startup.executablePath = m_install->executable();
-    startup.animateClose = false;
-    m_main = std::make_unique<TFrmMain>(startup);
-    m_main->resize(1000, 700);
-    m_main->show();
-    QApplication::setActiveWindow(m_main.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = MainWindowRun::show(*m_install, QSize(1000, 700), true);
     m_seam->clear();
 }
 
@@ -204,7 +193,7 @@ void TestOptionsDialog::okWritesSettingsAndDetails()
         dialog->BitBtn1->click();
         return dialog->result();
     });
-    QVERIFY(messages(*m_seam).isEmpty());
+    QVERIFY(m_seam->texts(Dialogs::Kind::Message).isEmpty());
     QCOMPARE(information(QStringLiteral("101011")), QStringLiteral("广州某某医药有限公司"));
     QCOMPARE(information(QStringLiteral("101019")), QStringLiteral("广州某某医药有限公司"));
     QCOMPARE(information(QStringLiteral("101001")), QStringLiteral("广州某某广告有限公司"));
@@ -298,7 +287,7 @@ void TestOptionsDialog::systemPageRefusals()
         edit(dialog, "LWOwnerName")->setText(QStringLiteral("上海某某药业"));
         dialog->BitBtn1->click();
         [&] {
-            QCOMPARE(messages(*m_seam), QStringList{message});
+            QCOMPARE(m_seam->texts(Dialogs::Kind::Message), QStringList{message});
             QCOMPARE(m_seam->requests().last().title, QStringLiteral("Velmarin"));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             // The user's input stays in the open dialog.
@@ -330,7 +319,7 @@ void TestOptionsDialog::cancelWritesNothing()
     });
     QCOMPARE(readFile(m_install->configIni()), configBefore);
     QCOMPARE(readFile(m_install->kelvoIni()), settingsBefore);
-    QVERIFY(messages(*m_seam).isEmpty());
+    QVERIFY(m_seam->texts(Dialogs::Kind::Message).isEmpty());
 }
 
 void TestOptionsDialog::unmappedFieldsShareTheNullKey()
@@ -401,9 +390,9 @@ void TestOptionsDialog::leavingAField()
             QTest::keyClick(e, Qt::Key_Tab);
             if (message.isEmpty()) {
                 QTRY_VERIFY(!e->hasFocus());
-                QVERIFY(messages(*m_seam).isEmpty());
+                QVERIFY(m_seam->texts(Dialogs::Kind::Message).isEmpty());
             } else {
-                QCOMPARE(messages(*m_seam), QStringList{message});
+                QCOMPARE(m_seam->texts(Dialogs::Kind::Message), QStringList{message});
                 QTRY_VERIFY(e->hasFocus());
                 QCOMPARE(e->text(), text);
             }
@@ -426,7 +415,7 @@ void TestOptionsDialog::okChecksTheFieldBeingLeft()
             QTRY_VERIFY(mail->hasFocus());
             mail->setText(QStringLiteral("nobody"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-            QCOMPARE(messages(*m_seam), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!")});
+            QCOMPARE(m_seam->texts(Dialogs::Kind::Message), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!")});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QTRY_VERIFY(mail->hasFocus());
             QCOMPARE(readFile(m_install->configIni()), configBefore);
@@ -436,7 +425,7 @@ void TestOptionsDialog::okChecksTheFieldBeingLeft()
         }();
         return dialog->result();
     });
-    QCOMPARE(messages(*m_seam).size(), 1);
+    QCOMPARE(m_seam->texts(Dialogs::Kind::Message).size(), 1);
     QCOMPARE(information(QStringLiteral("101007")), QStringLiteral("nobody@example.cn"));
 }
 
@@ -455,7 +444,7 @@ void TestOptionsDialog::cancelLeavesWithoutAWord()
         }();
         return dialog->result();
     });
-    QVERIFY(messages(*m_seam).isEmpty());
+    QVERIFY(m_seam->texts(Dialogs::Kind::Message).isEmpty());
 }
 
 void TestOptionsDialog::unstorableTextIsNeverWritten()
@@ -467,7 +456,7 @@ void TestOptionsDialog::unstorableTextIsNeverWritten()
         edit(dialog, "LWOwnerAddress")->setText(QStringLiteral("北京\U0001F600路"));
         dialog->BitBtn1->click();
         [&] {
-            QCOMPARE(messages(*m_seam),
+            QCOMPARE(m_seam->texts(Dialogs::Kind::Message),
                      QStringList{QStringLiteral("“地址”中的字符“\U0001F600”无法保存，请改用其他字符!")});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QCOMPARE(dialog->PageControl1->currentIndex(), 1);

@@ -12,16 +12,6 @@
 
 namespace PrintTest {
 
-QString fixture(const QString &relative)
-{
-    return QDir(QStringLiteral(KELVO_FIXTURES)).filePath(relative);
-}
-
-void writeGbk(const QString &path, const QString &text)
-{
-    writeBytes(path, TextCodec::encode(text));
-}
-
 void writeDataFile(const QString &path, const QString &sessionBody)
 {
     writeGbk(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Session>")
@@ -75,46 +65,6 @@ QByteArray jpegBytes(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
-}
-
-Recorder::Recorder()
-{
-    Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
-        m_requests.append(request);
-        Dialogs::Reply reply;
-        if (request.kind == Dialogs::Kind::Modal && m_onModal)
-            reply.result = m_onModal(request, modal);
-        if (request.kind == Dialogs::Kind::Question)
-            reply.answer = m_answer;
-        return reply;
-    });
-}
-
-Recorder::~Recorder()
-{
-    Dialogs::setResponder({});
-}
-
-QStringList Recorder::summary() const
-{
-    QStringList out;
-    for (const Dialogs::Request &r : m_requests) {
-        const bool modal = r.kind == Dialogs::Kind::Modal;
-        const QString kind = modal ? QStringLiteral("modal")
-                             : r.kind == Dialogs::Kind::Error    ? QStringLiteral("error")
-                             : r.kind == Dialogs::Kind::Question ? QStringLiteral("question")
-                                                                 : QStringLiteral("message");
-        out << kind + QLatin1Char('|') + r.title + QLatin1Char('|') + (modal ? r.dialogName : r.text);
-    }
-    return out;
 }
 
 } // namespace PrintTest

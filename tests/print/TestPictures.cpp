@@ -74,7 +74,7 @@ void TestPictures::problem()
     QFETCH(QString, problem);
     const QString path = m_tmp.filePath(QStringLiteral("%1.jpg").arg(QString(QTest::currentDataTag()).replace(' ', '_')));
     if (!how.isEmpty())
-        writeBytes(path, pictureBytes(how));
+        writeFile(path, pictureBytes(how));
     const QString found = TPictureCheck::problem(path);
     if (problem.isEmpty())
         QVERIFY2(found.isEmpty(), qPrintable(found));
@@ -111,7 +111,7 @@ void TestPictures::askedBeforeTheSetupWindow()
     QDir().mkpath(dir);
     const QString picture = QDir(dir).filePath(QStringLiteral("ad.jpg"));
     if (!how.isEmpty())
-        writeBytes(picture, pictureBytes(how));
+        writeFile(picture, pictureBytes(how));
     XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
     ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), picture);
     const QString file = QDir(dir).filePath(QStringLiteral("a.dda"));
@@ -119,10 +119,10 @@ void TestPictures::askedBeforeTheSetupWindow()
 
     TMyPrint print(nullptr);
     print.SetDrugProject(QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
-    Recorder recorder;
-    recorder.setQuestionAnswer(answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    DialogScript recorder;
+    recorder.answerAll(answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
     QString printedPicture = QStringLiteral("(not asked)");
-    recorder.setModalHandler([&](const Dialogs::Request &, QDialog *) {
+    recorder.handleModals([&](QDialog *) {
         printedPicture = print.reportProject().GetParam(QStringLiteral("AdvPic"));
         return 0;
     });

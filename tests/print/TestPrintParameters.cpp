@@ -264,10 +264,10 @@ void TestPrintParameters::namesTwice()
     TMyPrint print(nullptr);
     print.SetDrugProject(drugProject);
     print.SetDeviceProject(deviceProject);
-    Recorder recorder;
+    DialogScript recorder;
     QString projectFile;
     ReportParameters seen;
-    recorder.setModalHandler([&](const Dialogs::Request &, QDialog *) {
+    recorder.handleModals([&](QDialog *) {
         projectFile = print.reportProject().projectFile();
         seen = print.reportProject().parameters();
         return 0;

@@ -148,11 +148,11 @@ void TestReportEngine::setupWindow()
 {
     TMyPrint print(nullptr);
     const ReportProject project = drugProject();
-    Recorder recorder;
+    DialogScript recorder;
     bool previewChecked = false, printerOffered = false, fileOffered = true, printToFile = true;
     bool choicesEnabled = false;
     QString setupButton;
-    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
+    recorder.handleModals([&](QDialog *dialog) {
         if (auto *setup = qobject_cast<TFrmOutputSetup *>(dialog)) {
             previewChecked = setup->RBPreview && setup->RBPreview->isChecked();
             printerOffered = setup->RBPrinter != nullptr;
@@ -164,7 +164,6 @@ void TestReportEngine::setupWindow()
         } else if (auto *printDialog = qobject_cast<QPrintDialog *>(dialog)) {
             printToFile = printDialog->testOption(QAbstractPrintDialog::PrintToFile);
         }
-        Q_UNUSED(request);
         return 0;
     });
     QSignalSpy status(&print.reportSystem(), &TRvSystem::statusChanged);
@@ -184,11 +183,11 @@ void TestReportEngine::previewWindow()
 {
     TMyPrint print(nullptr);
     const ReportProject project = drugProject();
-    Recorder recorder;
+    DialogScript recorder;
     bool maximized = false, printAllowed = false, modal = false;
     int pages = 0;
-    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
-        if (request.dialogName == QLatin1String("OutputSetup"))
+    recorder.handleModals([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("OutputSetup"))
             return int(TRvSystem::SetupAccepted);   // preview is preselected
         if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
             maximized = preview->windowState().testFlag(Qt::WindowMaximized);
@@ -237,10 +236,10 @@ void TestReportEngine::previewShowsSheets()
     parameters.insert(QStringLiteral("AdvName"), QString(5000, QChar(0x836F)));
     const int expected = ReportLayout::prepare(project, parameters).pageCount();
     QVERIFY(expected > project.pageCount());
-    Recorder recorder;
+    DialogScript recorder;
     int pages = 0;
-    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
-        if (request.dialogName == QLatin1String("OutputSetup"))
+    recorder.handleModals([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("OutputSetup"))
             return int(TRvSystem::SetupPreview);
         if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
             preview->show();
@@ -270,10 +269,10 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     TMyPrint print(nullptr);
     const ReportProject project = drugProject();
     const QString out = fileName.isEmpty() ? QString() : m_tmp.filePath(fileName);
-    Recorder recorder;
+    DialogScript recorder;
     bool pdfOffered = false;
-    recorder.setModalHandler([&](const Dialogs::Request &request, QDialog *dialog) {
-        if (request.dialogName == QLatin1String("OutputSetup"))
+    recorder.handleModals([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("OutputSetup"))
             return int(TRvSystem::SetupPrinter);
         auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
         if (!printDialog)

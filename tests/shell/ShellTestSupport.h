@@ -1,6 +1,11 @@
 #pragma once
-// What the shell's test classes share: the fake platform, the dialog script,
-// the throw-away installation trees and the helpers around them.
+// What the shell's test classes share: the fake platform and the helpers
+// around the main window, its log and the real program.
+#include "DialogScript.h"
+#include "InstallationTree.h"
+#include "MainWindowRun.h"
+#include "ProgramRun.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 
 #include "DataFileKind.h"
@@ -56,8 +61,6 @@
 
 namespace ShellTest {
 
-inline const QString Fixtures = QStringLiteral(KELVO_FIXTURES);
-
 // The operating system as the tests want it: no registry, a chosen language.
 class FakePlatform : public Platform {
 public:
@@ -77,77 +80,12 @@ public:
     bool postClose(const QString &, const QString &) override { return false; }
 };
 
-// Records every dialog and answers through a handler the test sets.
-struct DialogScript {
-    QList<Dialogs::Request> seen;
-    std::function<Dialogs::Reply(const Dialogs::Request &, QDialog *)> handler;
+using MainWindowRun::startupIn;
 
-    DialogScript()
-    {
-        Dialogs::setResponder([this](const Dialogs::Request &request, QDialog *modal) {
-            seen.append(request);
-            return handler ? handler(request, modal) : Dialogs::Reply{};
-        });
-    }
-    ~DialogScript() { Dialogs::setResponder({}); }
-
-    QList<Dialogs::Request> ofKind(Dialogs::Kind kind) const
-    {
-        QList<Dialogs::Request> found;
-        for (const Dialogs::Request &r : seen)
-            if (r.kind == kind)
-                found << r;
-        return found;
-    }
-};
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
+inline QStringList logLines(const InstallationTree &tree)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
+    return TSysLog::ReadLines(tree.log());
 }
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline QByteArray fixture(const QString &name)
-{
-    return readBytes(Fixtures + QLatin1Char('/') + name);
-}
-
-// A temporary installation tree: <tmp>/kelvo/{bin,config,...}.
-struct InstallTree {
-    QTemporaryDir dir;
-    QString root() const { return dir.path() + QStringLiteral("/kelvo/"); }
-    QString bin() const { return root() + QStringLiteral("bin/"); }
-    QString config() const { return root() + QStringLiteral("config/"); }
-    QString exe() const { return bin() + QStringLiteral("Kelvo"); }
-    QString log() const { return bin() + QStringLiteral("Kelvo.log"); }
-
-    InstallTree()
-    {
-        QDir().mkpath(bin());
-        QDir().mkpath(config());
-    }
-    void useConfig(const QString &fixtureName) const
-    {
-        writeBytes(config() + QStringLiteral("config.ini"), fixture(fixtureName));
-    }
-    TStartup startup(const QStringList &arguments = {}) const
-    {
-        TStartup s;
-        s.executablePath = exe();
-        s.arguments = arguments;
-        s.animateClose = false;
-        return s;
-    }
-    QStringList logLines() const { return TSysLog::ReadLines(log()); }
-};
 
 inline QString operationOf(const QString &line)
 {
@@ -186,33 +124,20 @@ public:
     bool CanCloseDocuments() override { return allowClose; }
 };
 
-// The environment of the real program started as a process.
+// The environment of the real program started as a process: that of every
+// program a test starts, its dialogs recorded in home/dialogs.jsonl.
 inline QProcessEnvironment programEnvironment(const QString &home)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
-    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("KELVO_REGISTRY_FILE"), home + QStringLiteral("/registry.conf"));
+    QProcessEnvironment env = ProgramRun::environment(home);
     env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), home + QStringLiteral("/dialogs.jsonl"));
-    env.remove(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"));
     return env;
-}
-
-inline void installProgram(const InstallTree &tree)
-{
-    QFile::remove(tree.exe());
-    QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), tree.exe()));
-    QFile::setPermissions(tree.exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The shared objects a running process has mapped, one path a line.
 inline QStringList mappedLibraries(qint64 pid)
 {
     QStringList paths;
-    const QByteArray maps = readBytes(QStringLiteral("/proc/%1/maps").arg(pid));
+    const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(pid));
     for (const QByteArray &line : maps.split('\n')) {
         const qsizetype slash = line.indexOf('/');
         if (slash >= 0 && line.contains(".so"))

@@ -33,7 +33,7 @@ void TestAppSettings::dataFolder()
     const QString existing = dir.path() + QStringLiteral("/mine/");
     QDir().mkpath(existing);
     const QString path = dir.path() + QStringLiteral("/Kelvo.ini");
-    writeBytes(path, TextCodec::encode(settings.replace(QStringLiteral("EXISTING"), existing)));
+    writeFile(path, TextCodec::encode(settings.replace(QStringLiteral("EXISTING"), existing)));
     const IniFile ini(path);
     const QString dataPath = QStringLiteral("/install/kelvo/data/");
     QCOMPARE(TAppSettings::DataFolder(ini, dataPath), usesConfigured ? existing : dataPath);

@@ -48,7 +48,7 @@ void TestDataFileKind::loadKinds()
     const QString configPath = dir.path() + QStringLiteral("/config/");
     const QString ini = configPath + QStringLiteral("config.ini");
     if (!fixtureName.isEmpty())
-        writeBytes(ini, fixture(fixtureName));
+        writeFile(ini, readFile(fixture(fixtureName)));
 
     const QList<DataFileKind> kinds = DataFileKind::LoadList(ini, configPath);
     QCOMPARE(kinds.size(), menus.size());

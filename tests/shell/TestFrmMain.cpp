@@ -35,12 +35,12 @@ private slots:
 
 void TestFrmMain::startupInProcess()
 {
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     tree.useConfig(QStringLiteral("two_kinds.ini"));
-    writeBytes(tree.bin() + QStringLiteral("KelvoPrt.ini"), "[prtfile]\r\npath=/keep/me.dda\r\n");
+    writeFile(tree.bin() + QStringLiteral("KelvoPrt.ini"), "[prtfile]\r\npath=/keep/me.dda\r\n");
     FakePlatform::current->registered.clear();
 
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     QVERIFY(QFile::exists(tree.bin() + QStringLiteral("Kelvo.ini")));
     QVERIFY(QFileInfo(tree.root() + QStringLiteral("data")).isDir());
     QCOMPARE(FakePlatform::current->registered, QStringList{tree.root() + QStringLiteral("|2.0.0")});
@@ -115,8 +115,8 @@ void TestFrmMain::menuBar()
     QFETCH(QStringList, items);
     QFETCH(bool, exact);
 
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     const QList<QAction *> bar = main.menuBar()->actions();
     QCOMPARE(bar.size(), 6);
     auto *menu = main.findChild<QMenu *>(menuName);
@@ -133,8 +133,8 @@ void TestFrmMain::menuBar()
 
 void TestFrmMain::toolBarOrder()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     QStringList names;
     for (QAction *a : main.ToolBar1->actions()) {
         names << (a->isSeparator() ? QString() : a->objectName());
@@ -152,9 +152,9 @@ void TestFrmMain::toolBarOrder()
 // 在线更新 needs no document: it stands enabled whatever the documents do.
 void TestFrmMain::updateCommandStandsEnabled()
 {
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     tree.useConfig(QStringLiteral("two_kinds.ini"));
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     auto *action = main.findChild<QAction *>(QStringLiteral("Update"));
     QVERIFY(action);
     QVERIFY(action->isEnabled());
@@ -166,9 +166,9 @@ void TestFrmMain::updateCommandStandsEnabled()
 
 void TestFrmMain::kindItemsAndDropDowns()
 {
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     tree.useConfig(QStringLiteral("two_kinds.ini"));
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     for (QMenu *menu : {main.New1, main.PMNew, main.Open1, main.PMOpen}) {
         QCOMPARE(captions(menu), (QStringList{"药品广告", "医疗器械广告"}));
         QCOMPARE(menu->actions().at(0)->data().toInt(), 0);
@@ -183,8 +183,8 @@ void TestFrmMain::kindItemsAndDropDowns()
 
 void TestFrmMain::documentActionsStartDisabled()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     const QList<QAction *> groups = main.PrintGroup() + main.SaveGroup() + main.SubmitGroup();
     QCOMPARE(groups, (QList<QAction *>{main.FilePrint, main.WindowCloseAll1, main.FileSave1, main.FileSaveAs1,
                                        main.SendWeb, main.SendEMail, main.SendExport}));
@@ -227,34 +227,34 @@ void TestFrmMain::languageQuestion()
     QFETCH(int, questions);
     QFETCH(bool, closed);
 
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     FakePlatform::current->chinese = chinese;
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     DialogScript script;
-    script.handler = [&](const Dialogs::Request &, QDialog *) {
+    script.respondWith([&](const Dialogs::Request &, QDialog *) {
         Dialogs::Reply reply;
         if (!answers.isEmpty())
             reply.answer = Dialogs::Answer(answers.takeFirst());
         return reply;
-    };
+    });
     main.show();
-    QTRY_VERIFY(script.seen.size() >= questions);
+    QTRY_VERIFY(script.requests().size() >= questions);
     QTest::qWait(20);
     FakePlatform::current->chinese = true;
 
-    QCOMPARE(script.seen.size(), questions);
+    QCOMPARE(script.requests().size(), questions);
     const QStringList texts = {QStringLiteral("该版本不支持非简体中文版的操作系统，您是否继续使用？"),
                                QStringLiteral("您在该系统下使用本软件，可能会出现意料不到的问题，建议您仅做试用！")};
     for (int i = 0; i < questions; ++i) {
-        QCOMPARE(script.seen[i].kind, Dialogs::Kind::Question);
-        QCOMPARE(script.seen[i].text, texts[i]);
-        QCOMPARE(script.seen[i].title, QStringLiteral("Velmarin"));
-        QCOMPARE(script.seen[i].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(script.requests()[i].kind, Dialogs::Kind::Question);
+        QCOMPARE(script.requests()[i].text, texts[i]);
+        QCOMPARE(script.requests()[i].title, QStringLiteral("Velmarin"));
+        QCOMPARE(script.requests()[i].buttons, Dialogs::Buttons::YesNo);
     }
     QCOMPARE(main.ShuttingDown(), closed);
     QCOMPARE(main.isVisible(), !closed);
     if (closed)
-        QCOMPARE(operations(tree.logLines()), (QStringList{"启动", "退出"}));
+        QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "退出"}));
 }
 
 void TestFrmMain::viewChecks_data()
@@ -271,8 +271,8 @@ void TestFrmMain::viewChecks()
 {
     QFETCH(QString, actionName);
     QFETCH(QString, widgetName);
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     main.show();
     auto *action = main.findChild<QAction *>(actionName);
     auto *widget = main.findChild<QWidget *>(widgetName);
@@ -290,8 +290,8 @@ void TestFrmMain::viewChecks()
 
 void TestFrmMain::folderPanelButtonFollowsViewItem()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     main.show();
     QVERIFY(!main.TBCloseFolder->isChecked());
     QCOMPARE(main.TBCloseFolder->toolTip(), QStringLiteral("关闭文件夹列表"));
@@ -311,8 +311,8 @@ void TestFrmMain::folderPanelButtonFollowsViewItem()
 
 void TestFrmMain::statusBarMirrorsToolTips()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -336,15 +336,15 @@ void TestFrmMain::statusBarMirrorsToolTips()
 
 void TestFrmMain::treeShowsDataFolderUnderItsOwnName()
 {
-    InstallTree tree;
-    const QString folder = tree.dir.path() + QStringLiteral("/mydata/");
+    InstallationTree tree(InstallationTree::Empty);
+    const QString folder = tree.folder() + QStringLiteral("/mydata/");
     QDir().mkpath(folder + QStringLiteral("sub"));
-    writeBytes(folder + QStringLiteral("a.dda"), "x");
-    QDir().mkpath(tree.dir.path() + QStringLiteral("/sibling"));
-    writeBytes(tree.bin() + QStringLiteral("Kelvo.ini"),
+    writeFile(folder + QStringLiteral("a.dda"), "x");
+    QDir().mkpath(tree.folder() + QStringLiteral("/sibling"));
+    writeFile(tree.bin() + QStringLiteral("Kelvo.ini"),
                TextCodec::encode(QStringLiteral("[appcfg]\r\ndatapath=%1\r\ntreerootname=我的申请\r\n").arg(folder)));
 
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     QCOMPARE(main.DataFolder, folder);
     TTreeRootProxy *proxy = main.TreeProxy();
     QVERIFY(proxy);
@@ -363,7 +363,7 @@ void TestFrmMain::treeShowsDataFolderUnderItsOwnName()
     QVERIFY(main.TreeModel()->isReadOnly());
 
     // Files made later show up only after a refresh.
-    writeBytes(folder + QStringLiteral("b.dda"), "x");
+    writeFile(folder + QStringLiteral("b.dda"), "x");
     QTest::qWait(50);
     QCOMPARE(proxy->rowCount(topNode), 2);
     main.ActRefreshTree->trigger();
@@ -394,13 +394,13 @@ void TestFrmMain::commandLineFile()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, opens);
-    InstallTree tree;
-    const QString file = tree.dir.path() + QStringLiteral("/a.dda");
-    writeBytes(file, "x");
+    InstallationTree tree(InstallationTree::Empty);
+    const QString file = tree.folder() + QStringLiteral("/a.dda");
+    writeFile(file, "x");
     arguments.replaceInStrings(QStringLiteral("FILE"), file);
 
     DialogScript script;
-    ObservedMain main(tree.startup(arguments));
+    ObservedMain main(startupIn(tree, arguments));
     main.show();
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -416,7 +416,7 @@ void TestFrmMain::commandLineFile()
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QTest::qWait(20);
     QCOMPARE(main.opened.size(), opens ? 1 : 0);
-    QVERIFY(script.seen.isEmpty());
+    QVERIFY(script.requests().isEmpty());
 }
 
 void TestFrmMain::commandLineFileWaitsForLanguageQuestion_data()
@@ -432,18 +432,18 @@ void TestFrmMain::commandLineFileWaitsForLanguageQuestion()
 {
     QFETCH(QList<int>, answers);
     QFETCH(bool, opens);
-    InstallTree tree;
-    const QString file = tree.dir.path() + QStringLiteral("/a.dda");
-    writeBytes(file, "x");
+    InstallationTree tree(InstallationTree::Empty);
+    const QString file = tree.folder() + QStringLiteral("/a.dda");
+    writeFile(file, "x");
     FakePlatform::current->chinese = false;
 
-    ObservedMain main(tree.startup({file}));
+    ObservedMain main(startupIn(tree, {file}));
     DialogScript script;
     QStringList openedDuringQuestion;
-    script.handler = [&](const Dialogs::Request &, QDialog *) {
+    script.respondWith([&](const Dialogs::Request &, QDialog *) {
         // A real question runs the event loop while it waits: activations
         // and timers come in meanwhile.
-        if (script.seen.size() == 1) {
+        if (script.requests().size() == 1) {
             main.activateWindow();
             QTest::qWait(TFrmMain::ActivationFallbackMs + 200);
             openedDuringQuestion = main.opened;
@@ -451,9 +451,9 @@ void TestFrmMain::commandLineFileWaitsForLanguageQuestion()
         Dialogs::Reply reply;
         reply.answer = Dialogs::Answer(answers.takeFirst());
         return reply;
-    };
+    });
     main.show();
-    QTRY_VERIFY(!script.seen.isEmpty());
+    QTRY_VERIFY(!script.requests().isEmpty());
     QTest::qWait(TFrmMain::ActivationFallbackMs + 200);
     FakePlatform::current->chinese = true;
 
@@ -476,14 +476,14 @@ void TestFrmMain::fileFromOtherStart()
 {
     QFETCH(bool, beforeActivation);
     QFETCH(bool, withCommandLineFile);
-    InstallTree tree;
-    const QString first = tree.dir.path() + QStringLiteral("/first.dda");
-    const QString handed = tree.dir.path() + QStringLiteral("/申请 表.dda");
-    writeBytes(first, "x");
-    writeBytes(handed, "x");
+    InstallationTree tree(InstallationTree::Empty);
+    const QString first = tree.folder() + QStringLiteral("/first.dda");
+    const QString handed = tree.folder() + QStringLiteral("/申请 表.dda");
+    writeFile(first, "x");
+    writeFile(handed, "x");
 
     DialogScript script;
-    ObservedMain main(tree.startup(withCommandLineFile ? QStringList{first} : QStringList()));
+    ObservedMain main(startupIn(tree, withCommandLineFile ? QStringList{first} : QStringList()));
     if (beforeActivation) {
         QFileOpenEvent early(handed);
         QCoreApplication::sendEvent(&main, &early);
@@ -508,13 +508,13 @@ void TestFrmMain::fileFromOtherStart()
     QTRY_COMPARE(main.opened, expected);
     QTest::qWait(20);
     QCOMPARE(main.opened, expected);
-    QVERIFY(script.seen.isEmpty());
+    QVERIFY(script.requests().isEmpty());
 }
 
 void TestFrmMain::shutdownWritesExitAndCanBeRefused()
 {
-    InstallTree tree;
-    ObservedMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    ObservedMain main(startupIn(tree));
     main.show();
     main.allowClose = false;
     QVERIFY(!main.close());
@@ -526,17 +526,17 @@ void TestFrmMain::shutdownWritesExitAndCanBeRefused()
     main.FileExit1->trigger();
     QVERIFY(!main.isVisible());
     QVERIFY(main.ShuttingDown());
-    const QStringList lines = tree.logLines();
+    const QStringList lines = logLines(tree);
     QCOMPARE(operations(lines), (QStringList{"启动", "退出"}));
     QVERIFY(lines.last().contains(QStringLiteral("系统")));
 }
 
 void TestFrmMain::shutdownCompletesWhenLogCannotBeWritten()
 {
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     // A folder where the log file should be: the final write fails.
     QDir().mkpath(tree.log());
-    TFrmMain main(tree.startup());
+    TFrmMain main(startupIn(tree));
     main.show();
     DialogScript script;
     QVERIFY(main.close());
@@ -546,14 +546,14 @@ void TestFrmMain::shutdownCompletesWhenLogCannotBeWritten()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().title, QStringLiteral("Velmarin"));
     QVERIFY(errors.first().text.contains(tree.log()));
-    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.requests().size(), 1);
     QCOMPARE(operations(main.SysLog().PendingLines()), (QStringList{"启动", "退出"}));
 }
 
 void TestFrmMain::shutdownAnimationCompletes()
 {
-    InstallTree tree;
-    TStartup startup = tree.startup();
+    InstallationTree tree(InstallationTree::Empty);
+    TStartup startup = startupIn(tree);
     startup.animateClose = true;
     TFrmMain main(startup);
     main.resize(400, 300);
@@ -564,7 +564,7 @@ void TestFrmMain::shutdownAnimationCompletes()
     QVERIFY(!main.isVisible());
     QVERIFY(main.width() < 20 && main.height() < 20);
     QVERIFY((main.geometry().center() - centre).manhattanLength() <= 2);
-    QCOMPARE(operations(tree.logLines()), (QStringList{"启动", "退出"}));
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "退出"}));
 }
 
 void TestFrmMain::badInputStillStarts_data()
@@ -581,7 +581,7 @@ void TestFrmMain::badInputStillStarts_data()
 void TestFrmMain::badInputStillStarts()
 {
     QFETCH(QString, situation);
-    InstallTree tree;
+    InstallationTree tree(InstallationTree::Empty);
     int kinds = 0;
     if (situation == QLatin1String("config-is-folder")) {
         QDir().mkpath(tree.config() + QStringLiteral("config.ini"));
@@ -598,11 +598,11 @@ void TestFrmMain::badInputStillStarts()
         QDir().mkpath(tree.bin() + QStringLiteral("KelvoPrt.ini"));
         kinds = 2;
     } else if (situation == QLatin1String("data-is-file")) {
-        writeBytes(tree.root() + QStringLiteral("data"), "not a folder");
+        writeFile(tree.root() + QStringLiteral("data"), "not a folder");
     }
 
     DialogScript script;
-    auto main = std::make_unique<TFrmMain>(tree.startup());
+    auto main = std::make_unique<TFrmMain>(startupIn(tree));
     main->show();
     QCOMPARE(main->Kinds().size(), kinds);
     QCOMPARE(main->New1->actions().size(), kinds);
@@ -614,7 +614,7 @@ void TestFrmMain::badInputStillStarts()
         QCOMPARE(main->DataFolder, tree.root() + QStringLiteral("data/"));
         QVERIFY(!main->TreeProxy());
     }
-    QVERIFY(script.seen.isEmpty());
+    QVERIFY(script.requests().isEmpty());
     main->close();
     QVERIFY(!main->isVisible());
 }

@@ -16,22 +16,22 @@ private slots:
 
 void TestFrmViewLog::viewerFirstRunShowsStartAndView()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     QVERIFY(!QFile::exists(tree.log()));
 
     DialogScript script;
     QStringList shown;
-    script.handler = [&](const Dialogs::Request &request, QDialog *modal) {
+    script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
         if (request.kind == Dialogs::Kind::Modal)
             shown = qobject_cast<TFrmViewLog *>(modal)->Lines();
         return Dialogs::Reply{Dialogs::Answer::Ok, QString(), QDialog::Accepted};
-    };
+    });
     main.ViewLog->trigger();
     QCOMPARE(script.ofKind(Dialogs::Kind::Modal).size(), 1);
     QCOMPARE(operations(shown), (QStringList{"启动", "查看"}));
-    QCOMPARE(operations(tree.logLines()), (QStringList{"启动", "查看"}));
-    QVERIFY(readBytes(tree.log()).endsWith("\r\n"));
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "查看"}));
+    QVERIFY(readFile(tree.log()).endsWith("\r\n"));
     QVERIFY(main.SysLog().PendingLines().isEmpty());
 }
 
@@ -48,11 +48,11 @@ void TestFrmViewLog::viewerClear()
     QFETCH(int, answer);
     QFETCH(QStringList, fileAfter);
 
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     DialogScript script;
     QStringList shownAfter;
-    script.handler = [&](const Dialogs::Request &request, QDialog *modal) {
+    script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
         Dialogs::Reply reply;
         if (request.kind == Dialogs::Kind::Question)
             reply.answer = Dialogs::Answer(answer);
@@ -63,7 +63,7 @@ void TestFrmViewLog::viewerClear()
             reply.result = QDialog::Accepted;
         }
         return reply;
-    };
+    });
     main.ViewLog->trigger();
 
     const QList<Dialogs::Request> questions = script.ofKind(Dialogs::Kind::Question);
@@ -71,36 +71,36 @@ void TestFrmViewLog::viewerClear()
     QCOMPARE(questions.first().text, QStringLiteral("您确实要清空日志吗？"));
     QCOMPARE(questions.first().title, QStringLiteral("Velmarin"));
     QCOMPARE(questions.first().buttons, Dialogs::Buttons::OkCancel);
-    QCOMPARE(operations(tree.logLines()), fileAfter);
+    QCOMPARE(operations(logLines(tree)), fileAfter);
     QCOMPARE(operations(shownAfter), fileAfter);
     if (fileAfter.size() == 1)
-        QVERIFY(tree.logLines().first().contains(QStringLiteral("日志")));
+        QVERIFY(logLines(tree).first().contains(QStringLiteral("日志")));
 }
 
 void TestFrmViewLog::viewerCopyEntryWaitsForNextFlush()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
-    const QString copy = tree.dir.path() + QStringLiteral("/copy");
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
+    const QString copy = tree.folder() + QStringLiteral("/copy");
     DialogScript script;
     QStringList shownSecond;
     int showings = 0;
     QByteArray logBeforeCopy;
-    script.handler = [&](const Dialogs::Request &request, QDialog *modal) {
+    script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
         Dialogs::Reply reply;
         if (request.kind == Dialogs::Kind::SaveFile)
             reply.path = copy; // typed without extension
         if (request.kind == Dialogs::Kind::Modal) {
             auto *viewer = qobject_cast<TFrmViewLog *>(modal);
             if (++showings == 1) {
-                logBeforeCopy = readBytes(tree.log());
+                logBeforeCopy = readFile(tree.log());
                 viewer->BitBtn2->click();
             } else {
                 shownSecond = viewer->Lines();
             }
         }
         return reply;
-    };
+    });
     main.ViewLog->trigger();
 
     const QList<Dialogs::Request> saves = script.ofKind(Dialogs::Kind::SaveFile);
@@ -108,8 +108,8 @@ void TestFrmViewLog::viewerCopyEntryWaitsForNextFlush()
     QCOMPARE(saves.first().filter, QStringLiteral("Log File|*.log|All File|*.*"));
     QCOMPARE(saves.first().defaultSuffix, QStringLiteral("log"));
     // The copy holds the list as shown; the log file is untouched.
-    QCOMPARE(TSysLog::ReadLines(copy + QStringLiteral(".log")), tree.logLines());
-    QCOMPARE(readBytes(tree.log()), logBeforeCopy);
+    QCOMPARE(TSysLog::ReadLines(copy + QStringLiteral(".log")), logLines(tree));
+    QCOMPARE(readFile(tree.log()), logBeforeCopy);
     QCOMPARE(main.SysLog().PendingLines().size(), 1);
 
     main.ViewLog->trigger();
@@ -119,17 +119,17 @@ void TestFrmViewLog::viewerCopyEntryWaitsForNextFlush()
 
 void TestFrmViewLog::viewerFailedCopyRecordsNothing()
 {
-    InstallTree tree;
-    TFrmMain main(tree.startup());
+    InstallationTree tree(InstallationTree::Empty);
+    TFrmMain main(startupIn(tree));
     DialogScript script;
-    script.handler = [&](const Dialogs::Request &request, QDialog *modal) {
+    script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
         Dialogs::Reply reply;
         if (request.kind == Dialogs::Kind::SaveFile)
-            reply.path = tree.dir.path() + QStringLiteral("/no/such/folder/copy.log");
+            reply.path = tree.folder() + QStringLiteral("/no/such/folder/copy.log");
         if (request.kind == Dialogs::Kind::Modal)
             qobject_cast<TFrmViewLog *>(modal)->MenuSave->trigger();
         return reply;
-    };
+    });
     main.ViewLog->trigger();
     QCOMPARE(script.ofKind(Dialogs::Kind::Error).size(), 1);
     QCOMPARE(script.ofKind(Dialogs::Kind::Error).first().title, QStringLiteral("Velmarin"));

@@ -2,6 +2,27 @@
 
 using namespace ShellTest;
 
+namespace {
+
+// Two installations of the real program whose starts share the test's
+// runtime folder (and so its single-instance lock and window endpoints) and
+// the first one's home.
+struct TwoInstallations {
+    InstallationTree first {InstallationTree::Empty};
+    InstallationTree second {InstallationTree::Empty};
+    QProcessEnvironment env;
+
+    TwoInstallations()
+    {
+        first.installProgram(QStringLiteral(KELVO_PROGRAM));
+        second.installProgram(QStringLiteral(KELVO_PROGRAM));
+        env = programEnvironment(first.home());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    }
+};
+
+} // namespace
+
 // The real program started as a process.
 class TestKelvoProcess : public QObject {
     Q_OBJECT
@@ -10,85 +31,113 @@ private slots:
     void processSecondInstanceEndsSilently();
     void processMakesNoOpenGLContext();
     void processSecondStartHandsOverItsFile();
+
+private:
+    // The real program in the tree, with the two kinds of two_kinds.ini.
+    static void installKelvo(InstallationTree &tree);
+    // The environment of a program of its own: the tree's home and runtime folder.
+    static QProcessEnvironment ownEnvironment(const InstallationTree &tree);
+    // Starts the program and waits for its main window to be published.
+    static void startAndWaitForWindow(QProcess &process, const InstallationTree &tree,
+                                      const QProcessEnvironment &env, PlatformLinux &platform);
+    // Closes the main window through its identity and waits for the end.
+    static void closeAndWait(QProcess &process, PlatformLinux &platform);
 };
+
+void TestKelvoProcess::installKelvo(InstallationTree &tree)
+{
+    tree.installProgram(QStringLiteral(KELVO_PROGRAM));
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+}
+
+QProcessEnvironment TestKelvoProcess::ownEnvironment(const InstallationTree &tree)
+{
+    QProcessEnvironment env = programEnvironment(tree.home());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tree.home() + QStringLiteral("/runtime"));
+    return env;
+}
+
+void TestKelvoProcess::startAndWaitForWindow(QProcess &process, const InstallationTree &tree,
+                                             const QProcessEnvironment &env, PlatformLinux &platform)
+{
+    process.setProcessEnvironment(env);
+    process.start(tree.executable(), {});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+}
+
+void TestKelvoProcess::closeAndWait(QProcess &process, PlatformLinux &platform)
+{
+    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+}
 
 void TestKelvoProcess::processStartupWrites()
 {
-    InstallTree tree;
-    installProgram(tree);
-    tree.useConfig(QStringLiteral("two_kinds.ini"));
-    QTemporaryDir home;
-    const QString runtime = home.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    InstallationTree tree(InstallationTree::Empty);
+    installKelvo(tree);
+    const QString home = tree.home();
 
     QProcess kelvo;
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment env = ownEnvironment(tree);
     env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     kelvo.setProcessEnvironment(env);
-    kelvo.start(tree.exe(), {});
+    kelvo.start(tree.executable(), {});
     QVERIFY(kelvo.waitForFinished(60000));
     QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvo.exitCode(), 0);
 
-    QVERIFY(QFile::exists(tree.bin() + QStringLiteral("Kelvo.ini")));
-    QVERIFY(QFileInfo(tree.root() + QStringLiteral("data")).isDir());
+    QVERIFY(QFile::exists(tree.kelvoIni()));
+    QVERIFY(QFileInfo(tree.data()).isDir());
     const IniFile print(tree.bin() + QStringLiteral("KelvoPrt.ini"));
     QCOMPARE(print.readSection(QStringLiteral("ravepath")), (QStringList{"dma", "dda"}));
     QCOMPARE(print.readString(QStringLiteral("ravepath"), QStringLiteral("dda")),
              tree.config() + QStringLiteral("dda/rave.rav"));
-    const IniFile registry(home.path() + QStringLiteral("/registry.conf"));
+    const IniFile registry(home + QStringLiteral("/registry.conf"));
     const QString key = QStringLiteral("Software\\Tamrel\\Kelvo");
     QCOMPARE(registry.readString(key, QStringLiteral("SetupPath")), tree.root());
     QCOMPARE(registry.readString(key, QStringLiteral("Version")), QStringLiteral("2.0.0"));
-    QCOMPARE(operations(tree.logLines()), (QStringList{"启动", "退出"}));
-    QVERIFY(!QFile::exists(home.path() + QStringLiteral("/dialogs.jsonl")));
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "退出"}));
+    QVERIFY(!QFile::exists(home + QStringLiteral("/dialogs.jsonl")));
 }
 
 void TestKelvoProcess::processSecondInstanceEndsSilently()
 {
-    InstallTree first;
-    installProgram(first);
-    InstallTree second;
-    installProgram(second);
-    QTemporaryDir home;
-    // The test and both programs share the user's runtime folder.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    TwoInstallations trees;
+    const InstallationTree &first = trees.first;
+    const InstallationTree &second = trees.second;
+    const QString home = first.home();
+    const QProcessEnvironment &env = trees.env;
 
     QProcess running;
-    running.setProcessEnvironment(env);
-    running.start(first.exe(), {});
-    QVERIFY(running.waitForStarted());
     PlatformLinux platform;
-    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+    startAndWaitForWindow(running, first, env, platform);
+    if (QTest::currentTestFailed())
+        return;
 
     // A second start, even from another installation, ends at once.
     QProcess again;
     again.setProcessEnvironment(env);
-    again.start(second.exe(), {});
+    again.start(second.executable(), {});
     QVERIFY(again.waitForFinished(30000));
     QCOMPARE(again.exitCode(), 0);
     QVERIFY(!QFile::exists(second.log()));
-    QVERIFY(!QFile::exists(second.bin() + QStringLiteral("Kelvo.ini")));
-    QVERIFY(!QFile::exists(home.path() + QStringLiteral("/dialogs.jsonl")));
+    QVERIFY(!QFile::exists(second.kelvoIni()));
+    QVERIFY(!QFile::exists(home + QStringLiteral("/dialogs.jsonl")));
     QCOMPARE(running.state(), QProcess::Running);
 
-    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
-    QVERIFY(running.waitForFinished(30000));
-    QCOMPARE(running.exitCode(), 0);
-    QCOMPARE(operations(first.logLines()), (QStringList{"启动", "退出"}));
+    closeAndWait(running, platform);
+    QCOMPARE(operations(logLines(first)), (QStringList{"启动", "退出"}));
 
     // With the first gone, a new start runs.
     QProcess later;
     QProcessEnvironment exitEnv = env;
     exitEnv.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     later.setProcessEnvironment(exitEnv);
-    later.start(second.exe(), {});
+    later.start(second.executable(), {});
     QVERIFY(later.waitForFinished(60000));
-    QCOMPARE(operations(second.logLines()), (QStringList{"启动", "退出"}));
+    QCOMPARE(operations(logLines(second)), (QStringList{"启动", "退出"}));
 }
 
 // Kelvo draws with the raster engine. An OpenGL context made at start (by
@@ -103,34 +152,26 @@ void TestKelvoProcess::processMakesNoOpenGLContext()
     VirtualDisplay x;
     if (x.display().isEmpty())
         QSKIP("Xvfb is not installed");
-    InstallTree tree;
-    installProgram(tree);
-    tree.useConfig(QStringLiteral("two_kinds.ini"));
-    QTemporaryDir home;
-    const QString runtime = home.path() + QStringLiteral("/run");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    InstallationTree tree(InstallationTree::Empty);
+    installKelvo(tree);
+    const QString runtime = tree.home() + QStringLiteral("/runtime");
+    QProcessEnvironment env = ownEnvironment(tree);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), x.display());
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
-    QProcess kelvo;
-    kelvo.setProcessEnvironment(env);
-    kelvo.start(tree.exe(), {});
-    QVERIFY(kelvo.waitForStarted());
+    // The program's window endpoints lie in its own runtime folder.
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
+    QProcess kelvo;
     PlatformLinux platform;
-    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+    startAndWaitForWindow(kelvo, tree, env, platform);
+    if (QTest::currentTestFailed())
+        return;
     // Let the first frames be painted before looking.
     QTest::qWait(300);
     const QStringList libraries = mappedLibraries(kelvo.processId());
-    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
-    QVERIFY(kelvo.waitForFinished(30000));
-    QCOMPARE(kelvo.exitCode(), 0);
+    closeAndWait(kelvo, platform);
 
     QVERIFY2(libraries.filter(QStringLiteral("libQt6Widgets")).size() == 1, "the mappings were not read");
     const QStringList glMarks{QStringLiteral("xcbglintegrations"), QStringLiteral("_dri.so"),
@@ -142,51 +183,44 @@ void TestKelvoProcess::processMakesNoOpenGLContext()
 
 void TestKelvoProcess::processSecondStartHandsOverItsFile()
 {
-    InstallTree first;
-    installProgram(first);
+    TwoInstallations trees;
+    const InstallationTree &first = trees.first;
+    const InstallationTree &second = trees.second;
     // The shipped kinds, so that the handed file opens for real.
-    const QString staged = QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/config");
-    QDir().rmdir(first.config());
-    QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), staged, first.config()}) == 0);
-    InstallTree second;
-    installProgram(second);
-    QTemporaryDir home;
-    const QString file = home.path() + QStringLiteral("/申请 表.dda");
+    first.copyStaged(QStringLiteral("config"));
+    const QString home = first.home();
+    const QString file = home + QStringLiteral("/申请 表.dda");
     QVERIFY(QFile::copy(QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/data/sample-drug.dda"), file));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QProcessEnvironment env = programEnvironment(home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    const QProcessEnvironment &env = trees.env;
 
     QProcess running;
-    running.setProcessEnvironment(env);
-    running.start(first.exe(), {});
-    QVERIFY(running.waitForStarted());
     PlatformLinux platform;
-    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+    startAndWaitForWindow(running, first, env, platform);
+    if (QTest::currentTestFailed())
+        return;
 
     // Started from another folder with a relative name, as a file manager may.
     // The second hand-over of the same file finds it open, as Open would.
     for (int start = 0; start < 2; ++start) {
         QProcess again;
         again.setProcessEnvironment(env);
-        again.setWorkingDirectory(home.path());
-        again.start(second.exe(), {QFileInfo(file).fileName()});
+        again.setWorkingDirectory(home);
+        again.start(second.executable(), {QFileInfo(file).fileName()});
         QVERIFY(again.waitForFinished(30000));
         QCOMPARE(again.exitCode(), 0);
         QVERIFY(!QFile::exists(second.log()));
         QCOMPARE(running.state(), QProcess::Running);
     }
-    const QString record = home.path() + QStringLiteral("/dialogs.jsonl");
-    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(readBytes(record)).contains(QStringLiteral("文件已经打开！")), 30000);
+    const QString record = home + QStringLiteral("/dialogs.jsonl");
+    QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(readFile(record)).contains(QStringLiteral("文件已经打开！")), 30000);
 
-    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
-    QVERIFY(running.waitForFinished(30000));
-    const QStringList lines = first.logLines();
+    closeAndWait(running, platform);
+    const QStringList lines = logLines(first);
     int opened = 0;
     for (const QString &line : lines)
         opened += operationOf(line) == QStringLiteral("打开") && line.contains(file) ? 1 : 0;
     QVERIFY2(opened == 1, qPrintable(lines.join(QLatin1Char('\n'))));
-    QCOMPARE(QString::fromUtf8(readBytes(record)).count(QLatin1Char('\n')), 1);
+    QCOMPARE(QString::fromUtf8(readFile(record)).count(QLatin1Char('\n')), 1);
 }
 
 KELVO_REGISTER_TEST(TestKelvoProcess)

@@ -41,7 +41,7 @@ void TestRavePaths::ravePaths()
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/KelvoPrt.ini");
     if (!before.isEmpty())
-        writeBytes(path, before);
+        writeFile(path, before);
     IniFile ini(path);
     TRavePaths::Write(ini, kinds);
     QCOMPARE(ini.readSection(QStringLiteral("ravepath")), keys);

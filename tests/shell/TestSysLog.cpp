@@ -59,19 +59,19 @@ void TestSysLog::flushAppendsAndKeepsOldBytes()
     const QString path = dir.path() + QStringLiteral("/Kelvo.log");
     // An old line with bytes that are not GB2312 and a last line without its end.
     const QByteArray old = QByteArray("old \xff\xfe line\r\nsecond");
-    writeBytes(path, old);
+    writeFile(path, old);
     TSysLog log(path);
     log.WriteLog(QStringLiteral("启动"), QStringLiteral("系统"));
     log.Flush();
     QVERIFY(log.PendingLines().isEmpty());
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY(bytes.startsWith("old \xff\xfe line\r\nsecond\r\n"));
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 3);
     QVERIFY(bytes.contains(TextCodec::encode(QStringLiteral("启动"))));
 
     log.Flush(); // nothing pending: the file stays as it is
-    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(readFile(path), bytes);
 }
 
 void TestSysLog::readLinesEndings_data()
@@ -93,7 +93,7 @@ void TestSysLog::readLinesEndings()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Kelvo.log");
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     QCOMPARE(TSysLog::ReadLines(path), lines);
 }
 
@@ -127,7 +127,7 @@ void TestSysLog::flushIntoFolderWithoutWriteAccess()
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/bin");
     const QString path = folder + QStringLiteral("/Kelvo.log");
-    writeBytes(path, "old\r\n");
+    writeFile(path, "old\r\n");
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     QVERIFY(QFile::setPermissions(folder, readOnly));
     QFile probe(folder + QStringLiteral("/probe"));
@@ -143,7 +143,7 @@ void TestSysLog::flushIntoFolderWithoutWriteAccess()
     QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
     QVERIFY(log.PendingLines().isEmpty());
     QCOMPARE(operations(TSysLog::ReadLines(path)), (QStringList{"", "启动"}));
-    QVERIFY(readBytes(path).startsWith("old\r\n"));
+    QVERIFY(readFile(path).startsWith("old\r\n"));
 }
 
 KELVO_REGISTER_TEST(TestSysLog)

@@ -1,39 +1,29 @@
 #include "DocsTestSupport.h"
 
-#include <QCoreApplication>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
-TestInstallation::TestInstallation()
+std::unique_ptr<InstallationTree> docsInstallation()
 {
-    copyTree(QStringLiteral(KELVO_FIXTURES "/install"), root());
-    for (const char *folder : {"bin", "config", "help", "data", "update"})
-        QDir().mkpath(root() + QLatin1String(folder));
-    writeFile(executable(), QByteArray());
+    auto tree = std::make_unique<InstallationTree>(InstallationTree::Folders);
+    tree->copyIn(fixture(QStringLiteral("install")));
+    return tree;
 }
 
-QString TestInstallation::root() const
+QString writeDataFile(const InstallationTree &tree, const QString &name, const QString &advName,
+                      const QString &picture)
 {
-    return m_dir.path() + QStringLiteral("/kelvo/");
-}
-
-QString TestInstallation::writeDataFile(const QString &name, const QString &advName,
-                                        const QString &picture) const
-{
-    const QString path = data() + name;
+    const QString path = tree.data() + name;
     const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Session><AdvInfo>"
                                        "<AdvName>%1</AdvName><AdvPic>%2</AdvPic></AdvInfo>"
                                        "<CheckDigit>x</CheckDigit></Session>")
                             .arg(advName, picture);
-    writeFile(path, gbk(xml));
+    writeGbk(path, xml);
     return path;
 }
 
-void TestInstallation::installFakePrinter() const
+void installFakePrinter(const InstallationTree &tree)
 {
-    const QString path = bin() + QStringLiteral("KelvoPrt");
+    const QString path = tree.program(QStringLiteral("KelvoPrt"));
     writeFile(path, "#!/bin/sh\n{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > launch.tmp\n"
                     "mv launch.tmp launch.txt\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);

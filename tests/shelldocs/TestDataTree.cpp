@@ -23,48 +23,39 @@ private:
     QModelIndex treeIndex(const QString &path) const;
     QString data(const QString &name) const { return m_install->data() + name; }
 
-    std::unique_ptr<TestInstallation> m_install;
+    std::unique_ptr<InstallationTree> m_install;
     std::unique_ptr<DialogScript> m_dialogs;
     std::unique_ptr<TFrmMain> m_main;
 };
 
 void TestDataTree::init()
 {
-    m_install = std::make_unique<TestInstallation>();
+    m_install = docsInstallation();
     m_dialogs = std::make_unique<DialogScript>();
 }
 
 void TestDataTree::cleanup()
 {
-    m_main.reset();
+    MainWindowRun::close(m_main);
     m_dialogs.reset();
     m_install.reset();
 }
 
 void TestDataTree::startMain()
 {
-    TStartup startup;
-    startup.executablePath = m_install->executable();
-    startup.animateClose = false;
-    m_main = std::make_unique<TFrmMain>(startup);
-    m_main->resize(1200, 800);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main = MainWindowRun::show(*m_install, QSize(1200, 800), false);
     m_dialogs->clear();
 }
 
 QModelIndex TestDataTree::treeIndex(const QString &path) const
 {
-    return m_main->TreeProxy()->mapFromSource(m_main->TreeModel()->index(path));
+    return MainWindowRun::treeIndex(*m_main, path);
 }
 
 void TestDataTree::listsOffTheWindowsThread()
 {
     writeFile(data("a.dda"), "x");
-    TStartup startup;
-    startup.executablePath = m_install->executable();
-    startup.animateClose = false;
-    m_main = std::make_unique<TFrmMain>(startup);
+    m_main = std::make_unique<TFrmMain>(MainWindowRun::startupIn(*m_install));
     TTreeRootProxy *proxy = m_main->TreeProxy();
     QVERIFY(proxy);
     QCOMPARE(m_main->STVData->model(), proxy);

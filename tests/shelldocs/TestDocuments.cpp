@@ -78,7 +78,7 @@ private:
     void type(QLineEdit *edit, const QString &text);
     QModelIndex treeIndex(const QString &path) const;
 
-    std::unique_ptr<TestInstallation> m_install;
+    std::unique_ptr<InstallationTree> m_install;
     std::unique_ptr<DialogScript> m_dialogs;
     std::unique_ptr<TFrmMain> m_main;
     QString m_dda;
@@ -87,31 +87,20 @@ private:
 
 void TestDocuments::init()
 {
-    m_install = std::make_unique<TestInstallation>();
+    m_install = docsInstallation();
     m_dialogs = std::make_unique<DialogScript>();
     m_dataPath = m_install->data();
 }
 
 void TestDocuments::startMain()
 {
-    TStartup startup;
-    startup.executablePath = m_install->executable();
-    startup.animateClose = false;
-    m_main = std::make_unique<TFrmMain>(startup);
-    m_main->resize(1200, 800);
-    m_main->show();
-    QApplication::setActiveWindow(m_main.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main = MainWindowRun::show(*m_install, QSize(1200, 800), true);
     m_dialogs->clear();
 }
 
 void TestDocuments::cleanup()
 {
-    if (m_main) {
-        for (TDocument *document : m_main->Docs().Documents())
-            document->SetModified(false);
-        m_main.reset();
-    }
+    MainWindowRun::close(m_main);
     m_dialogs.reset();
     m_install.reset();
 }
@@ -130,7 +119,7 @@ void TestDocuments::type(QLineEdit *edit, const QString &text)
 
 QModelIndex TestDocuments::treeIndex(const QString &path) const
 {
-    return m_main->TreeProxy()->mapFromSource(m_main->TreeModel()->index(path));
+    return MainWindowRun::treeIndex(*m_main, path);
 }
 
 void TestDocuments::newTwice()
@@ -203,7 +192,7 @@ void TestDocuments::closeWithoutDocumentsStillLogs()
 
 void TestDocuments::openingAnOpenChangedFile()
 {
-    const QString path = m_install->writeDataFile("a.dda", QStringLiteral("感冒药"));
+    const QString path = writeDataFile(*m_install, "a.dda", QStringLiteral("感冒药"));
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     TFrmChild *child = active();
@@ -228,9 +217,9 @@ void TestDocuments::openingAnOpenChangedFile()
 // change mark nor be dropped from the path that Save writes.
 void TestDocuments::starInAFolderNameIsNoMark()
 {
-    m_install->installFakePrinter();
-    const QString starred = m_install->writeDataFile("A*B/x.dda", QStringLiteral("原"));
-    const QString other = m_install->writeDataFile("AB/x.dda", QStringLiteral("别的"));
+    installFakePrinter(*m_install);
+    const QString starred = writeDataFile(*m_install, "A*B/x.dda", QStringLiteral("原"));
+    const QString other = writeDataFile(*m_install, "AB/x.dda", QStringLiteral("别的"));
     const QByteArray otherBefore = readFile(other);
     startMain();
     QVERIFY(m_main->OpenDataFile(starred));
@@ -266,7 +255,7 @@ void TestDocuments::wrongKindIsRefused()
 
 void TestDocuments::exportedFileIsReadOnly()
 {
-    const QString path = m_install->writeDataFile("b.dda.xml", QStringLiteral("出口"));
+    const QString path = writeDataFile(*m_install, "b.dda.xml", QStringLiteral("出口"));
     const QByteArray before = readFile(path);
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
@@ -286,7 +275,7 @@ void TestDocuments::exportedFileIsReadOnly()
 
 void TestDocuments::missingPictureIsCleared()
 {
-    const QString path = m_install->writeDataFile("p.dda", QStringLiteral("图"), m_dataPath + "gone.jpg");
+    const QString path = writeDataFile(*m_install, "p.dda", QStringLiteral("图"), m_dataPath + "gone.jpg");
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("图片文件不存在，请重新选择！")}));
@@ -329,7 +318,7 @@ void TestDocuments::saveOfUntitledRunsSaveAs()
 
 void TestDocuments::inputRuleBlocksSave()
 {
-    const QString path = m_install->writeDataFile("z.dda", QStringLiteral("邮"));
+    const QString path = writeDataFile(*m_install, "z.dda", QStringLiteral("邮"));
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     TFrmChild *child = active();
@@ -354,7 +343,7 @@ void TestDocuments::inputRuleBlocksSave()
 // behind; the next document saves all the same.
 void TestDocuments::ruleOfAClosedDocumentDoesNotBlockSave()
 {
-    const QString path = m_install->writeDataFile("z.dda", QStringLiteral("邮"));
+    const QString path = writeDataFile(*m_install, "z.dda", QStringLiteral("邮"));
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     type(field(active(), "EdtZip"), QStringLiteral("1000"));
@@ -376,7 +365,7 @@ void TestDocuments::ruleOfAClosedDocumentDoesNotBlockSave()
 
 void TestDocuments::saveAsOntoAnotherOpenDocumentIsRefused()
 {
-    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    const QString a = writeDataFile(*m_install, "a.dda", QStringLiteral("甲"));
     const QByteArray before = readFile(a);
     startMain();
     QVERIFY(m_main->OpenDataFile(a));
@@ -403,8 +392,8 @@ void TestDocuments::unstorablePathsAreNotHandedOn_data()
 void TestDocuments::unstorablePathsAreNotHandedOn()
 {
     QFETCH(QString, name);
-    m_install->installFakePrinter();
-    const QString odd = m_install->writeDataFile(name, QStringLiteral("奇"));
+    installFakePrinter(*m_install);
+    const QString odd = writeDataFile(*m_install, name, QStringLiteral("奇"));
     startMain();
     TFrmChild *child = m_main->Docs().NewDocument(0);
     type(field(child, "EdtName"), QStringLiteral("新"));
@@ -475,7 +464,7 @@ void TestDocuments::editCommandsFollowTheFieldIntoTheMenu()
 
 void TestDocuments::mainCaptionNamesOnlyTheActiveDocument()
 {
-    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    const QString a = writeDataFile(*m_install, "a.dda", QStringLiteral("甲"));
     startMain();
     TFrmChild *child = m_main->Docs().NewDocument(0);
     QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Velmarin - [药品广告*]"));
@@ -499,7 +488,7 @@ void TestDocuments::mainCaptionNamesOnlyTheActiveDocument()
 // Close all closes the last window first, which may lie behind the active one.
 void TestDocuments::closingAWindowBehindKeepsTheExportedRule()
 {
-    const QString exported = m_install->writeDataFile("e.dda.xml", QStringLiteral("出"));
+    const QString exported = writeDataFile(*m_install, "e.dda.xml", QStringLiteral("出"));
     startMain();
     QPointer<TFrmChild> behind = m_main->Docs().NewDocument(1);
     QVERIFY(m_main->OpenDataFile(exported));
@@ -556,8 +545,8 @@ void TestDocuments::closeAllWithOneCancel()
 
 void TestDocuments::recentFilesOnClose()
 {
-    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
-    const QString b = m_install->writeDataFile("b.dda", QStringLiteral("乙"));
+    const QString a = writeDataFile(*m_install, "a.dda", QStringLiteral("甲"));
+    const QString b = writeDataFile(*m_install, "b.dda", QStringLiteral("乙"));
     startMain();
     QVERIFY(m_main->OpenDataFile(a));
     active()->close();
@@ -575,7 +564,7 @@ void TestDocuments::recentFilesOnClose()
 // cannot take the recent entry is reported and the window closes all the same.
 void TestDocuments::unwritableSettingsStillClose()
 {
-    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    const QString a = writeDataFile(*m_install, "a.dda", QStringLiteral("甲"));
     startMain();
     QVERIFY(m_main->OpenDataFile(a));
     QPointer<TFrmChild> child = active();
@@ -593,7 +582,7 @@ void TestDocuments::unwritableSettingsStillClose()
 
 void TestDocuments::recentMenuOpens()
 {
-    const QString a = m_install->writeDataFile("a.dda", QStringLiteral("甲"));
+    const QString a = writeDataFile(*m_install, "a.dda", QStringLiteral("甲"));
     IniFile ini(m_install->bin() + "Kelvo.ini");
     writeFile(ini.path(), QByteArray());
     ini.writeString("recentfile", "recent0", m_dataPath + "missing.dda");
@@ -615,7 +604,7 @@ void TestDocuments::recentMenuOpens()
 
 void TestDocuments::tabsAndWindowsFollowEachOther()
 {
-    const QString a = m_install->writeDataFile("a.dda.xml", QStringLiteral("甲"));
+    const QString a = writeDataFile(*m_install, "a.dda.xml", QStringLiteral("甲"));
     startMain();
     TFrmChild *first = m_main->Docs().NewDocument(0);
     QVERIFY(m_main->OpenDataFile(a));
@@ -695,7 +684,7 @@ void TestDocuments::treeMenu()
     QDir().mkpath(m_dataPath + "sub");
     for (const char *file : {"note.txt", "a.dda", "B.DMA"})
         writeFile(m_dataPath + file, "x");
-    m_install->writeDataFile("a.dda.xml", QStringLiteral("导出"));
+    writeDataFile(*m_install, "a.dda.xml", QStringLiteral("导出"));
     startMain();
     TDataTree &tree = m_main->DataTree();
     const QModelIndex index = treeIndex(m_dataPath + name);
@@ -721,8 +710,8 @@ void TestDocuments::treeMenu()
 
 void TestDocuments::deleteFromTree()
 {
-    const QString open = m_install->writeDataFile("open.dda", QStringLiteral("开"));
-    const QString victim = m_install->writeDataFile("victim.dda", QStringLiteral("删"));
+    const QString open = writeDataFile(*m_install, "open.dda", QStringLiteral("开"));
+    const QString victim = writeDataFile(*m_install, "victim.dda", QStringLiteral("删"));
     startMain();
     TDataTree &tree = m_main->DataTree();
     QVERIFY(m_main->OpenDataFile(open));
@@ -748,7 +737,7 @@ void TestDocuments::deleteFromTree()
     QVERIFY(m_dialogs->texts().size() == 1);
 
     // Already gone: the tree still shows it until refreshed.
-    const QString gone = m_install->writeDataFile("gone.dda", QStringLiteral("无"));
+    const QString gone = writeDataFile(*m_install, "gone.dda", QStringLiteral("无"));
     m_main->RefreshTree();
     QVERIFY(tree.PrepareTreeMenu(treeIndex(gone)));
     QFile::remove(gone);
@@ -774,7 +763,7 @@ void TestDocuments::deleteFromTree()
 
 void TestDocuments::printRefusals()
 {
-    m_install->installFakePrinter();
+    installFakePrinter(*m_install);
     startMain();
     m_main->Docs().NewDocument(0);
     const QByteArray handOff = readFile(m_install->bin() + "KelvoPrt.ini");
@@ -787,13 +776,13 @@ void TestDocuments::printRefusals()
 
 void TestDocuments::printHandsOff()
 {
-    const QString path = m_install->writeDataFile("print.dda", QStringLiteral("印"));
+    const QString path = writeDataFile(*m_install, "print.dda", QStringLiteral("印"));
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     m_main->FilePrint->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("打印失败，请检查打印机是否准备就绪！")}));
     m_dialogs->clear();
-    m_install->installFakePrinter();
+    installFakePrinter(*m_install);
     m_main->FilePrint->trigger();
     QVERIFY(m_dialogs->texts().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_install->bin() + "launch.txt"), 10000);
@@ -805,8 +794,8 @@ void TestDocuments::printHandsOff()
 
 void TestDocuments::printFromTreeUsesTheDisk()
 {
-    const QString path = m_install->writeDataFile("disk.dda", QStringLiteral("盘"));
-    m_install->installFakePrinter();
+    const QString path = writeDataFile(*m_install, "disk.dda", QStringLiteral("盘"));
+    installFakePrinter(*m_install);
     startMain();
     QVERIFY(m_main->OpenDataFile(path));
     type(field(active(), "EdtName"), QStringLiteral("未存"));

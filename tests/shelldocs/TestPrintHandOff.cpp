@@ -15,8 +15,9 @@ private slots:
 
 void TestPrintHandOff::startsFromBinWithoutArguments()
 {
-    TestInstallation install;
-    install.installFakePrinter();
+    const auto tree = docsInstallation();
+    const InstallationTree &install = *tree;
+    installFakePrinter(install);
     IniFile(install.bin() + "KelvoPrt.ini").writeString("ravepath", "dda", "/r/rave.rav");
     DialogScript dialogs;
     TPrintHandOff handOff(install.bin());
@@ -35,7 +36,8 @@ void TestPrintHandOff::startsFromBinWithoutArguments()
 
 void TestPrintHandOff::missingProgramIsReported()
 {
-    TestInstallation install;
+    const auto tree = docsInstallation();
+    const InstallationTree &install = *tree;
     DialogScript dialogs;
     TPrintHandOff handOff(install.bin());
     QVERIFY(!handOff.HandOffToPrinter("/x/a.dda"));

@@ -36,7 +36,7 @@ private:
     QModelIndex treeIndex(const QString &path) const;
     QStringList logLines(const QString &operation) const;
 
-    std::unique_ptr<TestInstallation> m_install;
+    std::unique_ptr<InstallationTree> m_install;
     std::unique_ptr<DialogScript> m_dialogs;
     std::unique_ptr<TFrmMain> m_main;
     QString m_dataFile;
@@ -45,21 +45,17 @@ private:
 
 void TestSubmitCommands::init()
 {
-    m_install = std::make_unique<TestInstallation>();
+    m_install = docsInstallation();
     m_dialogs = std::make_unique<DialogScript>();
     const QString picture = m_install->data() + QStringLiteral("ad.jpg");
     writeFile(picture, "PICTURE");
-    m_dataFile = m_install->writeDataFile(QStringLiteral("a1.dda"), QStringLiteral("广告"), picture);
+    m_dataFile = writeDataFile(*m_install, QStringLiteral("a1.dda"), QStringLiteral("广告"), picture);
     m_dataBytes = readFile(m_dataFile);
 }
 
 void TestSubmitCommands::cleanup()
 {
-    if (m_main) {
-        for (TDocument *document : m_main->Docs().Documents())
-            document->SetModified(false);
-        m_main.reset();
-    }
+    MainWindowRun::close(m_main);
     // No submission changes the data file or leaves its copy behind.
     QCOMPARE(readFile(m_dataFile), m_dataBytes);
     QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
@@ -69,19 +65,13 @@ void TestSubmitCommands::cleanup()
 
 void TestSubmitCommands::startMain()
 {
-    TStartup startup;
-    startup.executablePath = m_install->executable();
-    startup.animateClose = false;
-    m_main = std::make_unique<TFrmMain>(startup);
-    m_main->resize(1200, 800);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main = MainWindowRun::show(*m_install, QSize(1200, 800), false);
     m_dialogs->clear();
 }
 
 QModelIndex TestSubmitCommands::treeIndex(const QString &path) const
 {
-    return m_main->TreeProxy()->mapFromSource(m_main->TreeModel()->index(path));
+    return MainWindowRun::treeIndex(*m_main, path);
 }
 
 QStringList TestSubmitCommands::logLines(const QString &operation) const

@@ -9,19 +9,25 @@
 ProgramRun::ProgramRun(const QString &program, const QString &home)
     : m_program(program)
     , m_home(home)
-    , m_environment(QProcessEnvironment::systemEnvironment())
+    , m_environment(environment(home))
 {
-    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    m_environment.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
-    m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
-    m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
-    m_environment.insert(QStringLiteral("HOME"), home);
-    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    m_environment.insert(QStringLiteral("KELVO_REGISTRY_FILE"), home + QStringLiteral("/registry.conf"));
+}
+
+QProcessEnvironment ProgramRun::environment(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("zh_CN"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("zh_CN.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("KELVO_REGISTRY_FILE"), home + QStringLiteral("/registry.conf"));
     for (const char *name : {"KELVO_EXIT_WHEN_SHOWN", "KELVO_PRINT_PDF", "KELVO_DIALOG_RECORD", "KELVO_DIALOG_ANSWERS",
                              "DISPLAY", "WAYLAND_DISPLAY"})
-        m_environment.remove(QString::fromLatin1(name));
+        environment.remove(QString::fromLatin1(name));
+    return environment;
 }
 
 bool ProgramRun::run(int timeoutMs)

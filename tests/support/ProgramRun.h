@@ -13,6 +13,10 @@
 class ProgramRun {
 public:
     ProgramRun(const QString &program, const QString &home);
+    // The environment of a program a test starts with home for its HOME:
+    // offscreen, in Chinese, its runtime folder home/runtime, nothing of the
+    // test's own dialog recording.
+    static QProcessEnvironment environment(const QString &home);
 
     void setArguments(const QStringList &arguments) { m_arguments = arguments; }
     void setWorkingFolder(const QString &folder) { m_workingFolder = folder; }

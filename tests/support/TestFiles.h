@@ -2,11 +2,22 @@
 #include <QByteArray>
 #include <QString>
 
-// Files of the tests' throw-away installations.
+// The files of the tests: fixtures, whole files written and read back, and
+// text as the system stores it (code page 936).
+
+// A file of this area's fixtures folder (tests/<area>/fixtures).
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(KELVO_FIXTURES "/") + name;
+}
+// The whole file; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+// Writes the whole file, making the folders on the way; a file that cannot be
+// written fails the running test.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray gbk(const QString &text);
+void writeGbk(const QString &path, const QString &text);
+// A template or data file: the GB2312 declaration, then body.
+void writeGbXml(const QString &path, const QString &body);
 // Copies a folder with everything below it.
 void copyTree(const QString &from, const QString &to);
-QByteArray readFile(const QString &path);
-// Makes the folders on the way.
-void writeFile(const QString &path, const QByteArray &bytes);
-// Text as the system stores it (code page 936).
-QByteArray gbk(const QString &text);

@@ -92,9 +92,7 @@ void TestMainProgramClose::refusingMainWindow()
     UpdateSandbox box;
     QVERIFY(box.isValid());
     box.installFakeMainProgram();
-    box.writeRemoteList({"a.zip"});
-    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
-                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    box.publishOneFileUpdate();
     StubbornWindow main(refusals);
     main.show();
     Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
@@ -111,7 +109,7 @@ void TestMainProgramClose::refusingMainWindow()
     QStringList expected;
     for (int i = 0; i < answers.size(); ++i)
         expected << CloseQuestion;
-    QCOMPARE(shownTexts(dialogs), expected);
+    QCOMPARE(dialogs.shownTexts(), expected);
     QFETCH(bool, installed);
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), installed ? QByteArray("new") : QByteArray());
     QCOMPARE(box.installedList(), installed ? QStringList({"a.zip"}) : QStringList());
@@ -135,9 +133,7 @@ void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
     QFETCH(bool, change);
     UpdateSandbox box;
     QVERIFY(box.isValid());
-    box.writeRemoteList({"a.zip"});
-    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
-                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    box.publishOneFileUpdate();
     ClosingWindow main;
     const QString downloaded = box.updater() + QStringLiteral("UpdateData/a.zip");
     main.whileClosing = [&] {
@@ -153,7 +149,7 @@ void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
     form.FormCreate();
     form.BBDownload->click();
     Platform::instance().withdrawWindow(&main);
-    QCOMPARE(shownTexts(dialogs), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
+    QCOMPARE(dialogs.shownTexts(), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), change ? QByteArray() : QByteArray("new"));
 }
 
@@ -163,9 +159,7 @@ void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
     QVERIFY(box.isValid());
     const QString kelvo = box.root() + QStringLiteral("bin/Kelvo");
     QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), kelvo));
-    box.writeRemoteList({"a.zip"});
-    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
-                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    box.publishOneFileUpdate();
 
     // Both starts of the main program answer their questions into a file,
     // and write their installation record beside the test's files.
@@ -190,7 +184,7 @@ void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), QStringList());
+    QCOMPARE(dialogs.shownTexts(), QStringList());
     // Closed as by its close box: it wrote its log and ended normally.
     if (running.state() != QProcess::NotRunning)
         QVERIFY(running.waitForFinished(20000));

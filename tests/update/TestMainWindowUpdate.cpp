@@ -80,9 +80,7 @@ void TestMainWindowUpdate::documentQuestionDecidesTheClose()
     UpdateSandbox box;
     QVERIFY(box.isValid());
     box.installFakeMainProgram();
-    box.writeRemoteList({"a.zip"});
-    box.publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
-                       {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+    box.publishOneFileUpdate();
     TFrmMain main(startupIn(box));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -107,7 +105,7 @@ void TestMainWindowUpdate::documentQuestionDecidesTheClose()
 
     const QStringList expected = closeDocument ? QStringList({DocumentQuestion})
                                                : QStringList({DocumentQuestion, DocumentQuestion, CloseQuestion});
-    QCOMPARE(shownTexts(dialogs), expected);
+    QCOMPARE(dialogs.shownTexts(), expected);
     QCOMPARE(main.isVisible(), !closeDocument);
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), closeDocument ? QByteArray("new") : QByteArray());
     QCOMPARE(box.installedList(), closeDocument ? QStringList({"a.zip"}) : QStringList());

@@ -75,7 +75,7 @@ void TestPublisher::publishedArchiveIsInstalled()
         TForm1 form(box.updaterProgram(), false);
         form.FormCreate();
         form.BBDownload->click();
-        QCOMPARE(shownTexts(dialogs), QStringList());
+        QCOMPARE(dialogs.shownTexts(), QStringList());
         QCOMPARE(form.LblStatus->text(), QStringLiteral("升级完毕！"));
     }
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), QByteArray("guide"));
@@ -95,7 +95,7 @@ void TestPublisher::publishedArchiveIsInstalled()
         form.FormCreate();
         form.BBDownload->click();
     }
-    QCOMPARE(shownTexts(dialogs), QStringList({QStringLiteral("文件解压错误，更新失败！")}));
+    QCOMPARE(dialogs.shownTexts(), QStringList({QStringLiteral("文件解压错误，更新失败！")}));
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), QByteArray("guide"));
     QCOMPARE(box.installedList(), QStringList({"v1.zip"}));
 }

@@ -76,7 +76,7 @@ void TestUpdater::installsOnlyNewArchives()
     QCOMPARE(form.CobServer->count(), 1);
     form.BBDownload->click();
 
-    QCOMPARE(shownTexts(dialogs), QStringList());
+    QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("from b"));
     QCOMPARE(box.installedList(), QStringList({"A.ZIP", "b.zip"}));
     QCOMPARE(box.server().requestedPaths(), QStringList({"/RemoteList.ini", "/b.zip.sig", "/b.zip"}));
@@ -105,7 +105,7 @@ void TestUpdater::installsInAlphabeticalOrder()
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), QStringList());
+    QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.installedList(), QStringList({"a.zip", "B1.zip", "b2.zip"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("b2"));
 }
@@ -122,7 +122,7 @@ void TestUpdater::installsArchiveWithChineseNames()
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), QStringList());
+    QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), gbk(QStringLiteral("说明")));
     QCOMPARE(box.installedList(), QStringList({QStringLiteral("更新一.zip")}));
 }
@@ -195,8 +195,8 @@ void TestUpdater::failuresChangeNothing()
     form.FormCreate();
     form.BBDownload->click();
 
-    QCOMPARE(shownTexts(dialogs).size(), 1);
-    QVERIFY2(shownTexts(dialogs).first().contains(message), qPrintable(shownTexts(dialogs).first()));
+    QCOMPARE(dialogs.shownTexts().size(), 1);
+    QVERIFY2(dialogs.shownTexts().first().contains(message), qPrintable(dialogs.shownTexts().first()));
     QCOMPARE(dialogs.requests().first().title, QStringLiteral("Velmarin 在线更新"));
     if (fault == QLatin1String("unwritable"))
         QVERIFY(QFileInfo(box.root() + QStringLiteral("bin/Kelvo.txt/inner")).isDir());
@@ -252,7 +252,7 @@ void TestUpdater::interactiveWithNothingNew()
     TForm1 form(box.updaterProgram(), false);
     form.FormCreate();
     form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), QStringList());
+    QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(form.LblStatus->text(), Done);
     QVERIFY(form.HasEnded());
     QTRY_COMPARE(box.mainProgramStarts(), 1);
@@ -276,7 +276,7 @@ void TestUpdater::noServer()
     form.FormCreate();
     if (!checking)
         form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), checking ? QStringList() : QStringList({QStringLiteral("请选择服务器！")}));
+    QCOMPARE(dialogs.shownTexts(), checking ? QStringList() : QStringList({QStringLiteral("请选择服务器！")}));
     QCOMPARE(form.HasEnded(), checking);
     QVERIFY(box.server().requests().isEmpty());
 }
@@ -299,7 +299,7 @@ void TestUpdater::listCannotBeFetched()
     form.FormCreate();
     if (!checking)
         form.BBDownload->click();
-    QCOMPARE(shownTexts(dialogs), checking ? QStringList() : QStringList({ConnectError}));
+    QCOMPARE(dialogs.shownTexts(), checking ? QStringList() : QStringList({ConnectError}));
     QCOMPARE(form.HasEnded(), checking);
 }
 
@@ -329,7 +329,7 @@ void TestUpdater::checkingModeCreatesInstalledList()
     dialogs.handleModal([](QDialog *) { return int(QDialog::Rejected); });
     TForm1 form(box.updaterProgram(), true);
     form.FormCreate();
-    QCOMPARE(modalNames(dialogs), QStringList({"frmMsg"}));
+    QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
     QVERIFY(form.HasEnded());
     QVERIFY(QFileInfo::exists(box.updater() + QStringLiteral("UpdList.ini")));
     QCOMPARE(box.installedList(), QStringList());
@@ -355,7 +355,7 @@ void TestUpdater::checkingModeConfirmedThenUpdates()
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray());
 
     form.BBDownload->click();
-    QCOMPARE(modalNames(dialogs), QStringList({"frmMsg"}));
+    QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("new"));
     QCOMPARE(box.installedList(), QStringList({"a.zip"}));
     QVERIFY(form.HasEnded());

@@ -11,26 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-QStringList shownTexts(const DialogScript &dialogs)
-{
-    QStringList texts;
-    for (const Dialogs::Request &request : dialogs.requests()) {
-        if (request.kind != Dialogs::Kind::Modal)
-            texts << request.text;
-    }
-    return texts;
-}
-
-QStringList modalNames(const DialogScript &dialogs)
-{
-    QStringList names;
-    for (const Dialogs::Request &request : dialogs.requests()) {
-        if (request.kind == Dialogs::Kind::Modal)
-            names << request.dialogName;
-    }
-    return names;
-}
-
 UpdateSandbox::UpdateSandbox()
 {
     if (!m_dir.isValid())
@@ -120,4 +100,11 @@ QByteArray UpdateSandbox::read(const QString &relative) const
 void UpdateSandbox::write(const QString &relative, const QByteArray &bytes) const
 {
     writeFile(root() + relative, bytes);
+}
+
+void UpdateSandbox::publishOneFileUpdate()
+{
+    writeRemoteList({QStringLiteral("a.zip")});
+    publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
+                   {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
 }

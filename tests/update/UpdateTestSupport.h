@@ -12,11 +12,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// What the dialog seam showed, modal windows apart, and the names of the
-// modal windows it was asked to show.
-QStringList shownTexts(const DialogScript &dialogs);
-QStringList modalNames(const DialogScript &dialogs);
-
 // A throw-away installation kelvo/{bin,update} with a publisher's key pair,
 // update.ini pointing at a loopback server, and a stand-in main program
 // that notes every start in bin/started.txt.
@@ -44,6 +39,9 @@ public:
     void publishArchive(const QString &name, const QMap<QString, QByteArray> &files,
                         const QStringList &updateList, bool sign = true);
     void signArchive(const QString &name);
+    // The update of one file on the server's list: a.zip, which brings
+    // bin/Kelvo.txt holding "new".
+    void publishOneFileUpdate();
     QString archivePath(const QString &name) const { return serverFolder() + name; }
 
     // The stand-in main program in bin/ (a shell script).
