@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "TestSupport.h"
+#include "CommonTestSupport.h"
 
 #include "IniFile.h"
 #include "KelvoError.h"

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "TestSupport.h"
+#include "CommonTestSupport.h"
 
 #include "AtomicFile.h"
 #include "IniFile.h"

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "TestSupport.h"
+#include "CommonTestSupport.h"
 
 #include "KelvoError.h"
 #include "TextCodec.h"

@@ -10,7 +10,7 @@
 #include "TFrameSelPic.h"
 #include "TMemo.h"
 #include "TRadioGroup.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 #include "TextCodec.h"
 #include "XmlDocument.h"
 

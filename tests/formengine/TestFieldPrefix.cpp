@@ -1,7 +1,7 @@
 #include "DataFile.h"
 #include "ElementPath.h"
 #include "LoadView.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 #include "XmlDocument.h"
 
 #include <QLineEdit>

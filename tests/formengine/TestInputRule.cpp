@@ -2,7 +2,7 @@
 #include "LoadView.h"
 #include "TCreateView.h"
 #include "TInputRule.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

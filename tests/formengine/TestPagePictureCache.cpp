@@ -1,7 +1,7 @@
 #include "KelvoError.h"
 #include "LoadView.h"
 #include "TPagePictureCache.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "LoadView.h"
 #include "TFrameSelPic.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 
 #include <QFile>
 #include <QImage>

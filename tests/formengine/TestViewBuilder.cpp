@@ -11,7 +11,7 @@
 #include "TMemo.h"
 #include "TRadioGroup.h"
 #include "TViewBounds.h"
-#include "TestSupport.h"
+#include "FormTestSupport.h"
 #include "TextCodec.h"
 
 #include <QImage>

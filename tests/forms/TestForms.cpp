@@ -1,4 +1,3 @@
-#include "TestFiles.h"
 #include "ControlTag.h"
 #include "DataFile.h"
 #include "DateText.h"
@@ -9,6 +8,7 @@
 #include "LoadView.h"
 #include "ReportProject.h"
 #include "ShippedKind.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextCodec.h"
 #include "XmlDocument.h"

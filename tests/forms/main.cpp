@@ -2,17 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QTemporaryDir>
 
-// Runs every registered test class in a private HOME and runtime folder.
 int main(int argc, char **argv)
 {
     // The samples carry dates as a Simplified-Chinese system writes them.
     qputenv("LC_ALL", "zh_CN.UTF-8");
     qputenv("LANG", "zh_CN.UTF-8");
-    QTemporaryDir home;
-    TestRegistry::isolate(home.path());
-    QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-    return TestRegistry::runAll(app.arguments());
+    return TestRegistry::main<QApplication>(argc, argv, [] {
+        QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    });
 }

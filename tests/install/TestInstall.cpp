@@ -1,10 +1,11 @@
-#include "TestFiles.h"
 #include "DialogScript.h"
 #include "FilePlaces.h"
 #include "IniFile.h"
+#include "LogOperations.h"
 #include "SampleFiles.h"
 #include "TFrmMain.h"
 #include "TSysLog.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "TextCodec.h"
 
@@ -46,14 +47,6 @@ QStringList snapshot(const QString &root)
     }
     entries.sort();
     return entries;
-}
-
-QStringList logOperations(const QString &path)
-{
-    QStringList ops;
-    for (const QString &line : TSysLog::ReadLines(path))
-        ops << TextCodec::decode(TextCodec::encode(line).mid(25, 12)).trimmed();
-    return ops;
 }
 
 // The one Exec argument of a desktop entry, unquoted as the desktop does.

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "KelvoError.h"
 #include "PrintTestSupport.h"
+#include "RecordingDevice.h"
 #include "TFrmOutputSetup.h"
 #include "TFrmPreview.h"
 #include "TMyPrint.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -26,7 +26,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTextItem>
+#include <algorithm>
 
 using namespace PrintTest;
 
@@ -51,48 +51,6 @@ int pdfPageCount(const QByteArray &pdf)
         ++n;
     return n;
 }
-
-// Records the text a painter draws and where it lands on the device.
-class RecordingEngine : public QPaintEngine {
-public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawLines(const QLineF *, int) override {}
-    void drawRects(const QRectF *, int) override {}
-    void drawTextItem(const QPointF &p, const QTextItem &item) override
-    {
-        texts << item.text();
-        points << state->transform().map(p);
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-    QStringList texts;
-    QList<QPointF> points;
-};
-
-class RecordingDevice : public QPaintDevice {
-public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 1000;
-        case PdmHeight: return 2000;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return QPaintDevice::metric(m);
-        }
-    }
-    mutable RecordingEngine engine;
-};
 
 } // namespace
 
@@ -355,17 +313,20 @@ void TestReportEngine::renderToPdf()
 void TestReportEngine::fittedOnPaper()
 {
     const ReportProject project = drugProject();
-    RecordingDevice device;
+    RecordingDevice device(QSize(1000, 2000));
     QPainter painter(&device);
     TRvSystem::paintFitted(painter, QRectF(0, 0, 1000, 2000), ReportLayout::prepare(project, sampleParameters()), 0);
     painter.end();
 
-    const int i = device.engine.texts.indexOf(QStringLiteral("复方感冒灵颗粒"));
-    QVERIFY2(i >= 0, qPrintable(device.engine.texts.join(QLatin1Char('|'))));
+    const QList<RecordingDevice::TextRun> &texts = device.recording.texts;
+    const auto run = std::find_if(texts.begin(), texts.end(), [](const RecordingDevice::TextRun &t) {
+        return t.text == QStringLiteral("复方感冒灵颗粒");
+    });
+    QVERIFY2(run != texts.end(), qPrintable(device.recording.allText()));
     // 640 x 903 fitted to 1000 x 2000: scale 1.5625, centred vertically.
     const qreal scale = 1000.0 / 640;
     const qreal top = (2000 - 903 * scale) / 2;
-    const QPointF at = device.engine.points.at(i);
+    const QPointF at = run->position;
     QVERIFY2(at.x() >= 30 * scale && at.x() < 100 * scale, qPrintable(QString::number(at.x())));
     QVERIFY2(at.y() >= top + 70 * scale && at.y() <= top + 94 * scale, qPrintable(QString::number(at.y())));
 }

@@ -3,6 +3,7 @@
 // around the main window, its log and the real program.
 #include "DialogScript.h"
 #include "InstallationTree.h"
+#include "LogOperations.h"
 #include "MainWindowRun.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
@@ -85,21 +86,6 @@ using MainWindowRun::startupIn;
 inline QStringList logLines(const InstallationTree &tree)
 {
     return TSysLog::ReadLines(tree.log());
-}
-
-inline QString operationOf(const QString &line)
-{
-    // The operation starts after 12 + 13 bytes.
-    const QByteArray bytes = TextCodec::encode(line);
-    return TextCodec::decode(bytes.mid(25, 12)).trimmed();
-}
-
-inline QStringList operations(const QStringList &lines)
-{
-    QStringList ops;
-    for (const QString &line : lines)
-        ops << operationOf(line);
-    return ops;
 }
 
 inline QStringList captions(const QMenu *menu)

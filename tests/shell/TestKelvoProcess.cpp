@@ -4,13 +4,48 @@ using namespace ShellTest;
 
 namespace {
 
+// The real program in the tree, with the two kinds of two_kinds.ini.
+void installKelvo(InstallationTree &tree)
+{
+    tree.installProgram(QStringLiteral(KELVO_PROGRAM));
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+}
+
+// The environment of a program of its own: the tree's home and runtime folder.
+QProcessEnvironment ownEnvironment(const InstallationTree &tree)
+{
+    QProcessEnvironment env = programEnvironment(tree.home());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tree.home() + QStringLiteral("/runtime"));
+    return env;
+}
+
+// Starts the program and waits for its main window to be published.
+void startAndWaitForWindow(QProcess &process, const InstallationTree &tree, const QProcessEnvironment &env,
+                           PlatformLinux &platform)
+{
+    process.setProcessEnvironment(env);
+    process.start(tree.executable(), {});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
+}
+
+// Closes the main window through its identity and waits for the end.
+void closeAndWait(QProcess &process, PlatformLinux &platform)
+{
+    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+}
+
 // Two installations of the real program whose starts share the test's
 // runtime folder (and so its single-instance lock and window endpoints) and
-// the first one's home.
+// the first one's home; the first one is started and left running.
 struct TwoInstallations {
     InstallationTree first {InstallationTree::Empty};
     InstallationTree second {InstallationTree::Empty};
     QProcessEnvironment env;
+    QProcess running;
+    PlatformLinux platform;
 
     TwoInstallations()
     {
@@ -19,6 +54,8 @@ struct TwoInstallations {
         env = programEnvironment(first.home());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
     }
+    // Starts the first one and waits for its window.
+    void startFirst() { startAndWaitForWindow(running, first, env, platform); }
 };
 
 } // namespace
@@ -31,47 +68,7 @@ private slots:
     void processSecondInstanceEndsSilently();
     void processMakesNoOpenGLContext();
     void processSecondStartHandsOverItsFile();
-
-private:
-    // The real program in the tree, with the two kinds of two_kinds.ini.
-    static void installKelvo(InstallationTree &tree);
-    // The environment of a program of its own: the tree's home and runtime folder.
-    static QProcessEnvironment ownEnvironment(const InstallationTree &tree);
-    // Starts the program and waits for its main window to be published.
-    static void startAndWaitForWindow(QProcess &process, const InstallationTree &tree,
-                                      const QProcessEnvironment &env, PlatformLinux &platform);
-    // Closes the main window through its identity and waits for the end.
-    static void closeAndWait(QProcess &process, PlatformLinux &platform);
 };
-
-void TestKelvoProcess::installKelvo(InstallationTree &tree)
-{
-    tree.installProgram(QStringLiteral(KELVO_PROGRAM));
-    tree.useConfig(QStringLiteral("two_kinds.ini"));
-}
-
-QProcessEnvironment TestKelvoProcess::ownEnvironment(const InstallationTree &tree)
-{
-    QProcessEnvironment env = programEnvironment(tree.home());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tree.home() + QStringLiteral("/runtime"));
-    return env;
-}
-
-void TestKelvoProcess::startAndWaitForWindow(QProcess &process, const InstallationTree &tree,
-                                             const QProcessEnvironment &env, PlatformLinux &platform)
-{
-    process.setProcessEnvironment(env);
-    process.start(tree.executable(), {});
-    QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(platform.findWindow(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")), 30000);
-}
-
-void TestKelvoProcess::closeAndWait(QProcess &process, PlatformLinux &platform)
-{
-    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-}
 
 void TestKelvoProcess::processStartupWrites()
 {
@@ -110,11 +107,11 @@ void TestKelvoProcess::processSecondInstanceEndsSilently()
     const QString home = first.home();
     const QProcessEnvironment &env = trees.env;
 
-    QProcess running;
-    PlatformLinux platform;
-    startAndWaitForWindow(running, first, env, platform);
+    trees.startFirst();
     if (QTest::currentTestFailed())
         return;
+    QProcess &running = trees.running;
+    PlatformLinux &platform = trees.platform;
 
     // A second start, even from another installation, ends at once.
     QProcess again;
@@ -193,11 +190,11 @@ void TestKelvoProcess::processSecondStartHandsOverItsFile()
     QVERIFY(QFile::copy(QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/data/sample-drug.dda"), file));
     const QProcessEnvironment &env = trees.env;
 
-    QProcess running;
-    PlatformLinux platform;
-    startAndWaitForWindow(running, first, env, platform);
+    trees.startFirst();
     if (QTest::currentTestFailed())
         return;
+    QProcess &running = trees.running;
+    PlatformLinux &platform = trees.platform;
 
     // Started from another folder with a relative name, as a file manager may.
     // The second hand-over of the same file finds it open, as Open would.

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,5 +38,21 @@ public:
     static int runAll(const QStringList &arguments);
     // The same from main()'s arguments, for a run without an application object.
     static int runAll(int argc, char **argv);
+
+    // The whole of a test program's main(): isolate() in a temporary home,
+    // the application object (an App), prepare (once the application is
+    // there), then runAll().
+    template <typename App>
+    static int main(int argc, char **argv, const std::function<void()> &prepare = {})
+    {
+        QTemporaryDir home;
+        if (!home.isValid())
+            return 1;
+        isolate(home.path());
+        App app(argc, argv);
+        if (prepare)
+            prepare();
+        return runAll(App::arguments());
+    }
 };
 #define KELVO_REGISTER_TEST(Class) static TestRegistry::Add<Class> registered##Class;

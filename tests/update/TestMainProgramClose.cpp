@@ -157,8 +157,8 @@ void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
 {
     UpdateSandbox box;
     QVERIFY(box.isValid());
-    const QString kelvo = box.root() + QStringLiteral("bin/Kelvo");
-    QVERIFY(QFile::copy(QStringLiteral(KELVO_PROGRAM), kelvo));
+    box.tree().installProgram(QStringLiteral(KELVO_PROGRAM));
+    const QString kelvo = box.tree().executable();
     box.publishOneFileUpdate();
 
     // Both starts of the main program answer their questions into a file,

@@ -5,6 +5,7 @@
 #include "TFrmMain.h"
 #include "TUpdateCheck.h"
 #include "TestRegistry.h"
+#include "MainWindowRun.h"
 #include "UpdateTestSupport.h"
 #include "UpdaterIdentity.h"
 
@@ -33,11 +34,8 @@ public:
 // The sandbox made a whole installation: the shipped kinds beside it.
 TStartup startupIn(const UpdateSandbox &box)
 {
-    copyTree(QStringLiteral(KELVO_STAGE_DIR "/config"), box.root() + QStringLiteral("config"));
-    TStartup startup;
-    startup.executablePath = box.root() + QStringLiteral("bin/Kelvo");
-    startup.animateClose = false;
-    return startup;
+    box.tree().copyStaged(QStringLiteral("config"));
+    return MainWindowRun::startupIn(box.tree());
 }
 
 QStringList updaterStarts(const UpdateSandbox &box)

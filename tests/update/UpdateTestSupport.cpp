@@ -13,10 +13,10 @@
 
 UpdateSandbox::UpdateSandbox()
 {
-    if (!m_dir.isValid())
+    if (!m_tree.isValid())
         return;
-    for (const char *folder : {"kelvo/bin", "kelvo/update", "server"})
-        QDir().mkpath(m_dir.filePath(QString::fromLatin1(folder)));
+    QDir().mkpath(m_tree.update());
+    QDir().mkpath(serverFolder());
     m_server = std::make_unique<LoopbackHttpServer>(serverFolder());
     m_server->start();
     const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();

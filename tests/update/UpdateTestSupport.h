@@ -1,5 +1,6 @@
 #pragma once
 #include "DialogScript.h"
+#include "InstallationTree.h"
 #include "Dialogs.h"
 #include "TestFiles.h"
 #include "LoopbackHttpServer.h"
@@ -12,18 +13,20 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A throw-away installation kelvo/{bin,update} with a publisher's key pair,
-// update.ini pointing at a loopback server, and a stand-in main program
-// that notes every start in bin/started.txt.
+// A throw-away installation kelvo/{bin,config,update} with a publisher's key
+// pair, update.ini pointing at a loopback server that serves the folder
+// server/ beside it, and on demand a stand-in main program that notes every
+// start in bin/started.txt.
 class UpdateSandbox {
 public:
     UpdateSandbox();
 
-    bool isValid() const { return m_dir.isValid() && m_server && m_server->port() != 0; }
-    QString root() const { return m_dir.filePath(QStringLiteral("kelvo/")); }
-    QString updater() const { return root() + QStringLiteral("update/"); }
+    bool isValid() const { return m_tree.isValid() && m_server && m_server->port() != 0; }
+    const InstallationTree &tree() const { return m_tree; }
+    QString root() const { return m_tree.root(); }
+    QString updater() const { return m_tree.update(); }
     QString updaterProgram() const { return updater() + QStringLiteral("update"); }
-    QString serverFolder() const { return m_dir.filePath(QStringLiteral("server/")); }
+    QString serverFolder() const { return m_tree.folder() + QStringLiteral("/server/"); }
     LoopbackHttpServer &server() { return *m_server; }
     QByteArray secretKey() const { return m_secretKey; }
     QByteArray publicKey() const { return m_publicKey; }
@@ -52,7 +55,7 @@ public:
     void write(const QString &relative, const QByteArray &bytes) const;
 
 private:
-    QTemporaryDir m_dir;
+    InstallationTree m_tree {InstallationTree::Empty};
     std::unique_ptr<LoopbackHttpServer> m_server;
     QByteArray m_secretKey;
     QByteArray m_publicKey;

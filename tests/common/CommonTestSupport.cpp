@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "CommonTestSupport.h"
 
 #include <QDir>
 #include <QFile>
