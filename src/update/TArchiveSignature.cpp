@@ -24,6 +24,18 @@ const unsigned char *bytesOf(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
+// The whole file, slice by slice; false when it cannot be read.
+bool feed(QFile &file, TArchiveVerifier &verifier)
+{
+    for (;;) {
+        const QByteArray slice = file.read(SliceBytes);
+        if (slice.isEmpty())
+            break;
+        verifier.Update(slice);
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 TArchiveSignature::KeyPair TArchiveSignature::MakeKeyPair()
@@ -80,19 +92,14 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
-    QByteArray contents;
-    const uchar *data = size > 0 ? file.map(0, size) : nullptr;
-    if (size > 0 && !data) {
-        contents = file.readAll();
-        if (contents.size() != size)
-            throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        data = reinterpret_cast<const uchar *>(contents.constData());
-    }
+    TArchiveVerifier digest;
+    const QByteArray sha256 = feed(file, digest) ? digest.Digest() : QByteArray();
+    if (sha256.isEmpty())
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QByteArray message = TArchiveVerifier::SignedMessage(sha256);
     QByteArray signature(SignatureBytes, Qt::Uninitialized);
-    static const unsigned char empty = 0;
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, data ? data : &empty,
-                         quint64(size), bytesOf(secretKey));
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, bytesOf(message),
+                         quint64(message.size()), bytesOf(secretKey));
     return signature;
 }
 
@@ -103,11 +110,5 @@ bool TArchiveSignature::VerifyFile(const QString &path, const QByteArray &signat
     if (!file.open(QIODevice::ReadOnly))
         return false;
     TArchiveVerifier verifier(signature, publicKey);
-    for (;;) {
-        const QByteArray slice = file.read(SliceBytes);
-        if (slice.isEmpty())
-            break;
-        verifier.Update(slice);
-    }
-    return file.error() == QFileDevice::NoError && verifier.Finish();
+    return feed(file, verifier) && verifier.Finish();
 }

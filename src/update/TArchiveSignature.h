@@ -2,9 +2,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Ed25519 detached signatures over a whole archive file, as
-// crypto_sign_detached makes them. Key files hold one line of Base64 (lines
-// starting with "#" are comments); a signature file holds the 64 bytes alone.
+// Ed25519 detached signatures of archive files, as crypto_sign_detached makes
+// them, of the archive's SHA-256 (TArchiveVerifier::SignedMessage). Key files
+// hold one line of Base64 (lines starting with "#" are comments); a signature
+// file holds the 64 bytes alone.
 class TArchiveSignature {
 public:
     static constexpr int PublicKeyBytes = 32;

@@ -1,41 +1,46 @@
 #pragma once
-#include <QByteArray>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include "TPieceWorker.h"
 
-// Checks an Ed25519 signature over bytes fed in pieces, as they arrive from
-// the network or the disk: the message's SHA-512 is worked out on a thread
-// of its own, so checking costs the feeder hardly any time, and no more than
-// a few pieces are held at once.
+#include <QByteArray>
+#include <memory>
+#include <openssl/types.h>
+
+// The digest an archive's signature covers, worked out over bytes fed in
+// pieces as they arrive from the network or the disk: SHA-256 runs on a
+// thread of its own, so that it costs the feeder hardly any time, and no more
+// than a few pieces are held at once. The signature itself is an Ed25519
+// signature (libsodium's crypto_sign_detached) of SignedMessage(digest).
 class TArchiveVerifier {
 public:
     // signature: the 64 bytes of crypto_sign_detached; publicKey: 32 bytes.
+    // Without them (empty) it only works out the digest.
     TArchiveVerifier(const QByteArray &signature, const QByteArray &publicKey);
+    TArchiveVerifier();
     ~TArchiveVerifier();
     TArchiveVerifier(const TArchiveVerifier &) = delete;
     TArchiveVerifier &operator=(const TArchiveVerifier &) = delete;
 
-    // The next bytes of the message; waits while the thread is behind.
+    // The next bytes of the archive; waits while the thread is behind.
     void Update(const QByteArray &piece);
     // True when the bytes fed are what the key's owner signed. Ends the feeding.
     bool Finish();
+    // The archive's SHA-256 (32 bytes), empty when it could not be worked
+    // out. Ends the feeding.
+    QByteArray Digest();
+
+    // What is signed for an archive with this SHA-256: a line naming the
+    // scheme, then the 32 bytes of the digest.
+    static QByteArray SignedMessage(const QByteArray &digest);
 
 private:
-    void hashAll();
-    bool checkEquation(const unsigned char digest[64]) const;
+    struct DigestContextFree {
+        void operator()(EVP_MD_CTX *context) const;
+    };
 
     QByteArray m_signature;
     QByteArray m_publicKey;
-    bool m_wellFormed = false;  // key and signature can be checked at all
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_pieces;
     bool m_finished = false;
-    bool m_hashFailed = false;
-    unsigned char m_digest[64] = {};
-    std::thread m_thread;
+    QByteArray m_digest;
+    std::unique_ptr<EVP_MD_CTX, DigestContextFree> m_context;
+    std::unique_ptr<TPieceWorker> m_hashing;
 };

@@ -1,6 +1,7 @@
 #include "TUpdateArchive.h"
 
 #include "KelvoError.h"
+#include "TPieceWorker.h"
 #include "TUpdateNames.h"
 #include "TextCodec.h"
 
@@ -8,8 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <memory>
+#include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -34,17 +41,21 @@ QString archiveError(zip_t *archive)
     return QString::fromLocal8Bit(zip_strerror(archive));
 }
 
+QString libzipText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
 Archive openArchive(const QString &path, int flags)
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        fail(path, reason);
-    }
+    if (!archive)
+        fail(path, libzipText(code));
     return Archive(archive);
 }
 
@@ -70,28 +81,161 @@ QFile::Permissions entryPermissions(zip_t *archive, zip_uint64_t index)
     return permissions;
 }
 
-void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath, const QString &target)
+// An entry's file, filled slice by slice: a slice is written out on a thread
+// of its own while the next is decoded, and the disk starts on it at once,
+// so that making the file durable later waits for little.
+class EntryOutput {
+public:
+    explicit EntryOutput(const QString &path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            fail(path, m_file.errorString());
+        for (QByteArray &slice : m_slices)
+            slice.resize(SliceBytes);
+        m_writing = std::make_unique<TPieceWorker>([this](const QByteArray &piece) { return writeOut(piece); },
+                                                   WaitingSlices);
+    }
+    // The next slice to fill, SliceBytes long.
+    char *slice()
+    {
+        QByteArray &next = m_slices[m_next];
+        next.resize(SliceBytes);
+        return next.data();
+    }
+    // Hands on the first size bytes of the slice filled.
+    void put(qint64 size)
+    {
+        if (size <= 0)
+            return;
+        QByteArray &filled = m_slices[m_next];
+        filled.resize(size);
+        m_crc = libdeflate_crc32(m_crc, filled.constData(), size_t(size));
+        m_size += quint64(size);
+        if (!m_writing->Put(filled))
+            fail(m_file.fileName(), m_error);
+        m_next = (m_next + 1) % m_slices.size();
+    }
+    quint32 crc() const { return m_crc; }
+    quint64 size() const { return m_size; }
+    void close()
+    {
+        if (!m_writing->Finish())
+            fail(m_file.fileName(), m_error);
+        m_file.close();
+    }
+
+private:
+    // On the writing thread.
+    bool writeOut(const QByteArray &piece)
+    {
+        if (m_file.write(piece) != piece.size()) {
+            m_error = m_file.errorString();
+            return false;
+        }
+#ifdef Q_OS_LINUX
+        ::sync_file_range(m_file.handle(), m_written, piece.size(), SYNC_FILE_RANGE_WRITE);
+#endif
+        m_written += piece.size();
+        return true;
+    }
+
+    static constexpr size_t WaitingSlices = 2;
+    QFile m_file;
+    QString m_error;
+    // More slices than can be waiting or in writing, so that the one filled
+    // next is free again.
+    std::array<QByteArray, WaitingSlices + 2> m_slices;
+    size_t m_next = 0;
+    quint32 m_crc = 0;
+    quint64 m_size = 0;
+    qint64 m_written = 0;  // by the writing thread
+    std::unique_ptr<TPieceWorker> m_writing;
+};
+
+// Stored and deflated entries: libzip hands over the bytes as stored and
+// they are inflated here in large slices (libzip's own decoding goes through
+// small buffers and costs several times as much on a large file).
+bool isPlainEntry(const zip_stat_t &stat)
 {
-    EntryFile entry(zip_fopen_index(archive, index, 0));
-    if (!entry)
-        fail(archivePath, archiveError(archive));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(target, out.errorString());
-    QByteArray slice(SliceBytes, Qt::Uninitialized);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD
+        | ZIP_STAT_ENCRYPTION_METHOD;
+    return (stat.valid & needed) == needed && stat.encryption_method == ZIP_EM_NONE
+        && (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
+}
+
+struct InflateEnd {
+    void operator()(z_stream *stream) const { inflateEnd(stream); }
+};
+
+void inflateEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &out)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        fail(archivePath, libzipText(ZIP_ER_MEMORY));
+    const std::unique_ptr<z_stream, InflateEnd> inflating(&stream);
+    QByteArray in(SliceBytes, Qt::Uninitialized);
+    bool ended = false;
     for (;;) {
-        // The last read reports a check-sum mismatch.
-        const zip_int64_t n = zip_fread(entry.get(), slice.data(), zip_uint64_t(slice.size()));
+        const zip_int64_t n = zip_fread(entry, in.data(), zip_uint64_t(in.size()));
         if (n < 0)
-            fail(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry.get())));
+            fail(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry)));
         if (n == 0)
             break;
-        if (out.write(slice.constData(), n) != n)
-            fail(target, out.errorString());
+        // Stored bytes beyond the end of the compressed data.
+        if (ended)
+            fail(archivePath, libzipText(ZIP_ER_COMPRESSED_DATA));
+        stream.next_in = reinterpret_cast<Bytef *>(in.data());
+        stream.avail_in = uInt(n);
+        while (stream.avail_in > 0 && !ended) {
+            stream.next_out = reinterpret_cast<Bytef *>(out.slice());
+            stream.avail_out = uInt(SliceBytes);
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END)
+                fail(archivePath, libzipText(ZIP_ER_COMPRESSED_DATA));
+            out.put(SliceBytes - stream.avail_out);
+            ended = result == Z_STREAM_END;
+        }
+        if (ended && stream.avail_in > 0)
+            fail(archivePath, libzipText(ZIP_ER_COMPRESSED_DATA));
     }
-    if (!out.flush())
-        fail(target, out.errorString());
+    if (!ended)
+        fail(archivePath, libzipText(ZIP_ER_INCONS));
+}
+
+// The entry's bytes as zip_fread gives them.
+void copyEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &out)
+{
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, out.slice(), zip_uint64_t(SliceBytes));
+        if (n < 0)
+            fail(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry)));
+        if (n == 0)
+            break;
+        out.put(n);
+    }
+}
+
+void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath, const QString &target)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0)
+        fail(archivePath, archiveError(archive));
+    const bool plain = isPlainEntry(stat);
+    // Anything else (another method, encryption) as libzip decodes it,
+    // which checks the CRC-32 on the last read.
+    EntryFile entry(zip_fopen_index(archive, index, plain ? ZIP_FL_COMPRESSED : 0));
+    if (!entry)
+        fail(archivePath, archiveError(archive));
+    EntryOutput out(target);
+    if (plain && stat.comp_method == ZIP_CM_DEFLATE)
+        inflateEntry(entry.get(), archivePath, out);
+    else
+        copyEntry(entry.get(), archivePath, out);
     out.close();
+    if (plain && (out.size() != stat.size || out.crc() != stat.crc))
+        fail(archivePath, libzipText(out.size() != stat.size ? ZIP_ER_INCONS : ZIP_ER_CRC));
     if (const QFile::Permissions permissions = entryPermissions(archive, index))
         QFile::setPermissions(target, permissions | QFile::ReadOwner | QFile::WriteOwner);
 }

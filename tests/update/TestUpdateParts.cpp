@@ -8,6 +8,7 @@
 #include "TestRegistry.h"
 #include "UpdateTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private slots:
     void signatureRefusesChanges();
     void keyFiles();
     void unpackDropsFoldersAndDecodesNames();
+    void unpackKeepsEveryByte_data();
+    void unpackKeepsEveryByte();
     void unpackRefusesBadArchives_data();
     void unpackRefusesBadArchives();
     void installReplacesWithoutLosingTheOld();
@@ -163,7 +166,7 @@ void TestUpdateParts::signatureAgreesWithLibsodium_data()
     QTest::newRow("across slices") << (3 << 20) + 17;
 }
 
-// The sliced check must accept exactly what the one-call check accepts.
+// The sliced check must accept exactly what libsodium's one-call check accepts.
 void TestUpdateParts::signatureAgreesWithLibsodium()
 {
     QFETCH(int, size);
@@ -175,9 +178,12 @@ void TestUpdateParts::signatureAgreesWithLibsodium()
     const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();
     const QByteArray signature = TArchiveSignature::SignFile(path, pair.secretKey);
     QCOMPARE(signature.size(), 64);
-    const auto *m = reinterpret_cast<const unsigned char *>(bytes.constData());
+    // What is signed: the scheme's line, then the archive's SHA-256.
+    const QByteArray message = "Kelvo update archive SHA-256\n"
+        + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const auto *m = reinterpret_cast<const unsigned char *>(message.constData());
     QCOMPARE(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), m,
-                                         quint64(bytes.size()),
+                                         quint64(message.size()),
                                          reinterpret_cast<const unsigned char *>(pair.publicKey.constData())),
              0);
     QVERIFY(TArchiveSignature::VerifyFile(path, signature, pair.publicKey));
@@ -253,7 +259,8 @@ void TestUpdateParts::keyFiles()
 namespace {
 
 // An archive written by libzip directly, with raw names as given.
-void writeRawArchive(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries, zip_flags_t flags)
+void writeRawArchive(const QString &path, const QList<QPair<QByteArray, QByteArray>> &entries, zip_flags_t flags,
+                     zip_int32_t method = ZIP_CM_DEFAULT)
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -262,7 +269,9 @@ void writeRawArchive(const QString &path, const QList<QPair<QByteArray, QByteArr
     for (const auto &entry : entries) {
         zip_source_t *source = zip_source_buffer(archive, entry.second.constData(),
                                                  zip_uint64_t(entry.second.size()), 0);
-        QVERIFY(zip_file_add(archive, entry.first.constData(), source, flags) >= 0);
+        const zip_int64_t index = zip_file_add(archive, entry.first.constData(), source, flags);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_set_file_compression(archive, zip_uint64_t(index), method, 0), 0);
     }
     QCOMPARE(zip_close(archive), 0);
 }
@@ -290,12 +299,46 @@ void TestUpdateParts::unpackDropsFoldersAndDecodesNames()
     QCOMPARE(readFile(out + QStringLiteral("/镕.txt")), QByteArray("utf8"));
 }
 
+void TestUpdateParts::unpackKeepsEveryByte_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("size");
+    QTest::newRow("deflated, empty") << int(ZIP_CM_DEFLATE) << 0;
+    QTest::newRow("deflated, across slices") << int(ZIP_CM_DEFLATE) << (3 << 20) + 17;
+    QTest::newRow("stored, small") << int(ZIP_CM_STORE) << 100;
+    QTest::newRow("stored, across slices") << int(ZIP_CM_STORE) << (2 << 20) + 5;
+    QTest::newRow("bzip2, as libzip decodes it") << int(ZIP_CM_BZIP2) << 70000;
+}
+
+// Large entries are inflated in slices on two threads; the file must come
+// out byte for byte, whatever the method.
+void TestUpdateParts::unpackKeepsEveryByte()
+{
+    QFETCH(int, method);
+    QFETCH(int, size);
+    if (!zip_compression_method_supported(method, 0))
+        QSKIP("libzip lacks this method");
+    // Half noise, half text: both deflate's stored and its coded blocks.
+    QByteArray body(size, Qt::Uninitialized);
+    randombytes_buf(body.data(), size_t(size / 2));
+    for (int i = size / 2; i < size; ++i)
+        body[i] = "Velmarin update "[i % 16];
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    writeRawArchive(path, {{"bin\\Kelvo.dat", body}}, ZIP_FL_ENC_CP437, method);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    TUpdateArchive::Unpack(path, out);
+    QCOMPARE(readFile(out + QStringLiteral("/Kelvo.dat")), body);
+}
+
 void TestUpdateParts::unpackRefusesBadArchives_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("not an archive") << "garbage";
     QTest::newRow("cut short") << "cut";
     QTest::newRow("damaged data") << "crc";
+    QTest::newRow("damaged stored data") << "stored";
     QTest::newRow("parent entry") << "parent";
     QTest::newRow("device entry") << "device";
 }
@@ -313,7 +356,8 @@ void TestUpdateParts::unpackRefusesBadArchives()
     } else if (kind == QLatin1String("device")) {
         writeRawArchive(path, {{"sub\\CON", "x"}}, ZIP_FL_ENC_CP437);
     } else {
-        writeRawArchive(path, {{"a.txt", body}}, ZIP_FL_ENC_CP437);
+        writeRawArchive(path, {{"a.txt", body}}, ZIP_FL_ENC_CP437,
+                        kind == QLatin1String("stored") ? ZIP_CM_STORE : ZIP_CM_DEFAULT);
         QByteArray bytes = readFile(path);
         if (kind == QLatin1String("cut")) {
             bytes.chop(30);
