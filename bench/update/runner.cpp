@@ -181,10 +181,13 @@ int main(int argc, char *argv[])
         return 1;
     report("loopback at full speed", LoopbackRounds, loopback);
     report("loopback at 100 Mbit/s", LineRounds, line);
-    const double ratio = line.updaterMs / line.curlMs;
+    // The target is the loopback's full speed, where the updater's own
+    // work shows; at a line's speed the transfer hides most of it.
+    const double ratio = loopback.updaterMs / loopback.curlMs;
     const double peakMb = double(std::max(loopback.peakKb, line.peakKb)) / 1024.0;
-    std::printf("ratio updater / curl at 100 Mbit/s  %.2f (target <= %.2f)%s\n", ratio, TargetRatio,
+    std::printf("ratio updater / curl at full speed  %.2f (target <= %.2f)%s\n", ratio, TargetRatio,
                 ratio <= TargetRatio ? "" : "  MISSED");
+    std::printf("ratio updater / curl at 100 Mbit/s  %.2f\n", line.updaterMs / line.curlMs);
     std::printf("updater peak memory          %.1f MB (target < %.0f MB)%s\n", peakMb, TargetPeakMb,
                 peakMb < TargetPeakMb ? "" : "  MISSED");
     return 0;

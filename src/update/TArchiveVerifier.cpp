@@ -27,17 +27,22 @@ TArchiveVerifier::TArchiveVerifier(const QByteArray &signature, const QByteArray
     : m_signature(signature)
     , m_publicKey(publicKey)
 {
-    m_context.reset(EVP_MD_CTX_new());
-    if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1) {
-        m_finished = true;
-        return;
-    }
-    EVP_MD_CTX *context = m_context.get();
+    // OpenSSL's first use reads its configuration: on the thread too, while
+    // the first bytes are still on their way.
     m_hashing = std::make_unique<TPieceWorker>(
-        [context](const QByteArray &piece) {
-            return EVP_DigestUpdate(context, piece.constData(), size_t(piece.size())) == 1;
+        [this](const QByteArray &piece) {
+            return startDigest() && EVP_DigestUpdate(m_context.get(), piece.constData(), size_t(piece.size())) == 1;
         },
-        MaxQueuedPieces);
+        MaxQueuedPieces, [this] { startDigest(); });
+}
+
+bool TArchiveVerifier::startDigest()
+{
+    if (!m_context) {
+        m_context.reset(EVP_MD_CTX_new());
+        m_started = m_context && EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) == 1;
+    }
+    return m_started;
 }
 
 TArchiveVerifier::~TArchiveVerifier()
@@ -58,7 +63,8 @@ QByteArray TArchiveVerifier::Digest()
     m_finished = true;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (m_hashing->Finish() && EVP_DigestFinal_ex(m_context.get(), digest, &length) == 1 && length == DigestBytes)
+    if (m_hashing->Finish() && startDigest() && EVP_DigestFinal_ex(m_context.get(), digest, &length) == 1
+        && length == DigestBytes)
         m_digest = QByteArray(reinterpret_cast<const char *>(digest), DigestBytes);
     return m_digest;
 }

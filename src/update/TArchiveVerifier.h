@@ -36,11 +36,14 @@ private:
     struct DigestContextFree {
         void operator()(EVP_MD_CTX *context) const;
     };
+    // On the hashing thread, or on this one once that has ended.
+    bool startDigest();
 
     QByteArray m_signature;
     QByteArray m_publicKey;
     bool m_finished = false;
     QByteArray m_digest;
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> m_context;
+    bool m_started = false;
     std::unique_ptr<TPieceWorker> m_hashing;
 };

@@ -349,7 +349,7 @@ bool TForm1::FetchArchive(const TRemoteInfo &remote, const QString &name)
 
 void TForm1::ClearUpdateData()
 {
-    TUpdateFiles::ClearFolder(m_folders.DownloadPath);
+    m_clearing = TUpdateFiles::ClearFolderInBackground(m_folders.DownloadPath);
     TUpdateFiles::ClearFolder(m_folders.SignaturePath);
     m_checked.clear();
 }
@@ -398,6 +398,8 @@ void TForm1::InstallUpdates()
     SetBusy(true);
     if (!CloseMainProgram())
         return;
+    if (m_clearing.valid())
+        m_clearing.wait();
     QStringList archives = QDir(m_folders.DownloadPath).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     std::sort(archives.begin(), archives.end(), [](const QString &a, const QString &b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);

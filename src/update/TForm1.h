@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <future>
 #include <vector>
 
 class QComboBox;
@@ -103,4 +104,6 @@ private:
         QDateTime modified;
     };
     QHash<QString, Checked> m_checked;
+    // The previous downloads being deleted while the new ones arrive.
+    std::future<void> m_clearing;
 };

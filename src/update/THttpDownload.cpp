@@ -1,5 +1,7 @@
 #include "THttpDownload.h"
 
+#include "TPieceWorker.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkReply>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr int DefaultStallMs = 30000;
 constexpr qint64 ReadBufferBytes = 256 * 1024;
+constexpr size_t WaitingPieces = 8;
 
 } // namespace
 
@@ -52,7 +55,7 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
         return fail(QStringLiteral("不是有效的网址：%1").arg(url));
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
 
     QNetworkRequest request(address);
@@ -69,13 +72,25 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
 
     qint64 expected = 0;
     qint64 written = 0;
+    // The disk is written on a thread of its own, so that this one goes on
+    // taking what the network delivers meanwhile.
     QString writeError;
+    TPieceWorker writing(
+        [&file, &writeError](const QByteArray &piece) {
+            if (file.write(piece) == piece.size())
+                return true;
+            writeError = file.errorString();
+            return false;
+        },
+        WaitingPieces);
+    bool refused = false;
     auto drain = [&] {
-        while (reply->bytesAvailable() > 0 && writeError.isEmpty()) {
+        while (reply->bytesAvailable() > 0 && !refused) {
             const QByteArray chunk = reply->read(ReadBufferBytes);
-            if (file.write(chunk) != chunk.size()) {
-                writeError = file.errorString();
+            if (!writing.Put(chunk)) {
+                refused = true;
                 reply->abort();
+                break;
             }
             written += chunk.size();
             if (sink)
@@ -96,6 +111,7 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
     if (!reply->isFinished())
         loop.exec();
     drain();
+    writing.Finish();
     m_reply = nullptr;
     reply->deleteLater();
     emit Status(QStringLiteral("已断开。"));

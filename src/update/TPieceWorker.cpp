@@ -1,7 +1,8 @@
 #include "TPieceWorker.h"
 
-TPieceWorker::TPieceWorker(Consume consume, size_t maxWaiting)
+TPieceWorker::TPieceWorker(Consume consume, size_t maxWaiting, std::function<void()> begin)
     : m_consume(std::move(consume))
+    , m_begin(std::move(begin))
     , m_maxWaiting(maxWaiting > 0 ? maxWaiting : 1)
     , m_thread([this] { run(); })
 {
@@ -27,6 +28,8 @@ bool TPieceWorker::Put(const QByteArray &piece)
 
 void TPieceWorker::run()
 {
+    if (m_begin)
+        m_begin();
     for (;;) {
         QByteArray piece;
         {

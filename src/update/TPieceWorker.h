@@ -11,9 +11,10 @@
 // pieces wait at once: the feeder waits while the thread is that far behind.
 class TPieceWorker {
 public:
-    // consume returns false to refuse the rest (a write that failed).
+    // consume returns false to refuse the rest (a write that failed); begin,
+    // when given, runs on the thread before the first piece.
     using Consume = std::function<bool(const QByteArray &)>;
-    TPieceWorker(Consume consume, size_t maxWaiting);
+    TPieceWorker(Consume consume, size_t maxWaiting, std::function<void()> begin = {});
     ~TPieceWorker();
     TPieceWorker(const TPieceWorker &) = delete;
     TPieceWorker &operator=(const TPieceWorker &) = delete;
@@ -28,6 +29,7 @@ private:
     void run();
 
     Consume m_consume;
+    std::function<void()> m_begin;
     size_t m_maxWaiting;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -69,6 +69,28 @@ void TUpdateFiles::ClearFolder(const QString &folder)
     }
 }
 
+std::future<void> TUpdateFiles::ClearFolderInBackground(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList aside;
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        UpdateMarker::MakeWritable(path);
+        const QString hidden = dir.filePath(QStringLiteral(".cleared.") + name);
+        if (QFile::exists(hidden) && !aside.contains(hidden))
+            QFile::remove(hidden);
+        if (QFile::rename(path, hidden))
+            aside << hidden;
+        else
+            QFile::remove(path);
+    }
+    return std::async(std::launch::async, [aside] {
+        for (const QString &path : aside)
+            QFile::remove(path);
+    });
+}
+
 bool TUpdateFiles::InstallFile(const QString &source, const QString &destination, QString *reason)
 {
     QFile in(source);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <future>
 
 // Installing the files of one unpacked archive by its "UpdateList.ini"
 // (lines "source=destination": a file of the unpack folder, a path below the
@@ -20,6 +21,12 @@ public:
     // Deletes every file directly inside folder, read-only ones too; folders
     // are not touched, and a file that cannot be deleted is left behind.
     static void ClearFolder(const QString &folder);
+    // The same, as far as anyone listing the folder's files after the
+    // future is ready can tell; until then its files are only renamed out
+    // of the way (hidden names beginning ".cleared."), so that new files of
+    // the same names can be written at once, and deleting them (freeing a
+    // large file takes a while) goes on on a thread of its own.
+    static std::future<void> ClearFolderInBackground(const QString &folder);
 
     struct Outcome {
         QStringList refused;  // lines naming a path outside their folder: nothing was installed

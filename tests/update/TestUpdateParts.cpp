@@ -41,6 +41,7 @@ private slots:
     void unpackRefusesBadArchives_data();
     void unpackRefusesBadArchives();
     void installReplacesWithoutLosingTheOld();
+    void clearingInBackgroundSparesNewFiles();
     void copyUpdateFiles();
 };
 
@@ -371,6 +372,25 @@ void TestUpdateParts::unpackRefusesBadArchives()
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     QVERIFY_THROWS_EXCEPTION(KelvoError, TUpdateArchive::Unpack(path, out));
+}
+
+// The previous downloads are out of the way at once, new ones of the same
+// names survive their deletion, and nothing else is left when it is done.
+void TestUpdateParts::clearingInBackgroundSparesNewFiles()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("UpdateData"));
+    QDir().mkpath(folder + QStringLiteral("/Signatures"));
+    writeFile(folder + QStringLiteral("/a.zip"), QByteArray(1 << 20, 'o'));
+    writeFile(folder + QStringLiteral("/.cleared.a.zip"), "left by a run that ended early");
+    writeFile(folder + QStringLiteral("/b.zip"), "old");
+    QFile::setPermissions(folder + QStringLiteral("/b.zip"), QFile::ReadOwner);
+    std::future<void> clearing = TUpdateFiles::ClearFolderInBackground(folder);
+    writeFile(folder + QStringLiteral("/a.zip"), "new");
+    clearing.wait();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"a.zip"}));
+    QCOMPARE(readFile(folder + QStringLiteral("/a.zip")), QByteArray("new"));
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Signatures")).isDir());
 }
 
 void TestUpdateParts::installReplacesWithoutLosingTheOld()

@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "THttpDownload.h"
 #include "TLineFile.h"
 #include "TUpdateArchive.h"
 #include "TestRegistry.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +43,7 @@ private slots:
     void failuresChangeNothing_data();
     void failuresChangeNothing();
     void archiveWithoutListStopsWithErrorReport();
+    void downloadToAFullDiskFails();
     void interactiveWithNothingNew();
     void noServer_data();
     void noServer();
@@ -207,6 +210,29 @@ void TestUpdater::failuresChangeNothing()
     QVERIFY(form.LblStatus->text() != Done);
     QVERIFY(form.HasEnded());
     QTRY_COMPARE(box.mainProgramStarts(), 1);
+}
+
+// The disk fills up in the middle of a download: the transfer stops and
+// says why, however far the writing lags behind the network.
+void TestUpdater::downloadToAFullDiskFails()
+{
+    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+        QSKIP("no /dev/full here");
+    UpdateSandbox box;
+    QVERIFY(box.isValid());
+    QByteArray body(3 << 20, Qt::Uninitialized);
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7 + i / 4096);
+    writeFile(box.archivePath(QStringLiteral("big.zip")), body);
+    THttpDownload http;
+    qint64 handedOn = 0;
+    const bool fetched = http.Get(QStringLiteral("http://127.0.0.1:%1/big.zip").arg(box.server().port()),
+                                  QStringLiteral("/dev/full"),
+                                  [&handedOn](const QByteArray &piece) { handedOn += piece.size(); });
+    QVERIFY(!fetched);
+    QVERIFY2(http.ErrorString().startsWith(QStringLiteral("/dev/full: ")), qPrintable(http.ErrorString()));
+    QVERIFY(!http.IsRunning());
+    QVERIFY(handedOn < body.size());
 }
 
 void TestUpdater::archiveWithoutListStopsWithErrorReport()
