@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,7 @@ const QString CloseMainQuestion =
 
 constexpr int SendWaitMs = 300;
 constexpr int PostWaitMs = 200;
+constexpr int MainProgramPollMs = 20;
 constexpr QSize WindowSize(470, 250);
 constexpr QSize PictureSize(150, 210);
 
@@ -366,18 +368,33 @@ void TForm1::Wait(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The main program's window lasts until it has done its closing work and
+// is about to end: once it is gone there is nothing left to wait for.
+void TForm1::WaitForMainProgram(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString title = UpdaterIdentity::MainWindowTitle();
+    while (Platform::instance().findWindow(QString(), title)) {
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0)
+            return;
+        Wait(int(qMin<qint64>(left, MainProgramPollMs)));
+    }
+}
+
 bool TForm1::CloseMainProgram()
 {
     Platform &platform = Platform::instance();
     const QString title = UpdaterIdentity::MainWindowTitle();
     while (platform.findWindow(QString(), title)) {
         platform.sendClose(QString(), title);
-        Wait(SendWaitMs);
+        WaitForMainProgram(SendWaitMs);
         platform.postClose(QString(), title);
         QCoreApplication::processEvents();
-        Wait(PostWaitMs);
+        WaitForMainProgram(PostWaitMs);
         QCoreApplication::processEvents();
-        Wait(PostWaitMs);
+        WaitForMainProgram(PostWaitMs);
         if (platform.findWindow(QString(), title)
             && Dialogs::question(CloseMainQuestion, MessageTitle(), Dialogs::Buttons::OkCancel)
                    == Dialogs::Answer::Cancel)

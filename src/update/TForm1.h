@@ -83,6 +83,8 @@ private:
     bool FetchArchive(const TRemoteInfo &remote, const QString &name);
     void SetBusy(bool busy);
     static void Wait(int ms);
+    // Waits up to ms while the main program's window is there.
+    static void WaitForMainProgram(int ms);
 
     TUpdateFolders m_folders;
     bool m_checking;
