@@ -1,17 +1,34 @@
-#include "TestPictures.h"
-#include "TestRegistry.h"
 #include "ElementPath.h"
 #include "PrintTestSupport.h"
 #include "TMyPrint.h"
 #include "TPictureCheck.h"
 #include "TRvProject.h"
+#include "TestRegistry.h"
 #include "XmlDocument.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace PrintTest;
+
+// Pictures that cannot be read whole are named before the set-up window,
+// and the user prints without them or stops.
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void problem_data();
+    void problem();
+    void askedBeforeTheSetupWindow_data();
+    void askedBeforeTheSetupWindow();
+
+private:
+    QTemporaryDir m_tmp;
+};
 
 namespace {
 
@@ -145,3 +162,4 @@ void TestPictures::askedBeforeTheSetupWindow()
 }
 
 KELVO_REGISTER_TEST(TestPictures)
+#include "TestPictures.moc"

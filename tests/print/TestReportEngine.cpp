@@ -1,5 +1,3 @@
-#include "TestReportEngine.h"
-#include "TestRegistry.h"
 #include "KelvoError.h"
 #include "PrintTestSupport.h"
 #include "RecordingDevice.h"
@@ -8,11 +6,14 @@
 #include "TMyPrint.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
+#include "TestRegistry.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QObject>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -25,10 +26,33 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
 using namespace PrintTest;
+
+// The report engine: project object, set-up window, preview, status texts,
+// printing and rendering to PDF.
+class TestReportEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void projectOpen_data();
+    void projectOpen();
+    void projectParameters();
+    void setupWindow();
+    void previewWindow();
+    void previewShowsSheets();
+    void printerDestinationWithoutPrinter_data();
+    void printerDestinationWithoutPrinter();
+    void printingStatusAndFileGuard();
+    void renderToPdf();
+    void fittedOnPaper();
+
+private:
+    QTemporaryDir m_tmp;
+};
 
 namespace {
 
@@ -332,3 +356,4 @@ void TestReportEngine::fittedOnPaper()
 }
 
 KELVO_REGISTER_TEST(TestReportEngine)
+#include "TestReportEngine.moc"

@@ -4,7 +4,7 @@
 #include "TFrmWeb.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
-#include "TestHttpServer.h"
+#include "ScriptedHttpServer.h"
 #include "TestRegistry.h"
 #include "TextCodec.h"
 #include "VirtualDisplay.h"
@@ -65,7 +65,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<SubmitFolder>();
-        m_server = std::make_unique<TestHttpServer>();
+        m_server = std::make_unique<ScriptedHttpServer>();
         m_script = std::make_unique<DialogScript>();
     }
 
@@ -130,7 +130,7 @@ private slots:
         m_server->answer(statusCode, body);
         dialog->BtnTest->click();
         QCOMPARE(m_server->targets(), QList<QByteArray>{"/test.asp"});
-        const TestHttpServer::Request &request = m_server->requests().first();
+        const ScriptedHttpServer::Request &request = m_server->requests().first();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.header("Accept"), Accept);
         QCOMPARE(request.header("User-Agent"), UserAgent);
@@ -437,7 +437,7 @@ private slots:
 
 private:
     std::unique_ptr<SubmitFolder> m_folder;
-    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<ScriptedHttpServer> m_server;
     std::unique_ptr<DialogScript> m_script;
     QString m_copy;
 };

@@ -1,8 +1,8 @@
-#include "TestHttpServer.h"
+#include "ScriptedHttpServer.h"
 
 #include <QTcpSocket>
 
-QByteArray TestHttpServer::Request::header(const QByteArray &name) const
+QByteArray ScriptedHttpServer::Request::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -11,23 +11,23 @@ QByteArray TestHttpServer::Request::header(const QByteArray &name) const
     return {};
 }
 
-TestHttpServer::TestHttpServer()
+ScriptedHttpServer::ScriptedHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::Accept);
+    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::Accept);
 }
 
-QByteArray TestHttpServer::base() const
+QByteArray ScriptedHttpServer::base() const
 {
     return "http://127.0.0.1:" + QByteArray::number(port());
 }
 
-void TestHttpServer::serve(const QByteArray &path, const QByteArray &body, const QByteArray &contentType)
+void ScriptedHttpServer::serve(const QByteArray &path, const QByteArray &body, const QByteArray &contentType)
 {
     m_fixed.insert(path, Answer{200, body, contentType, false});
 }
 
-QList<QByteArray> TestHttpServer::targets() const
+QList<QByteArray> ScriptedHttpServer::targets() const
 {
     QList<QByteArray> list;
     for (const Request &request : m_requests)
@@ -35,7 +35,7 @@ QList<QByteArray> TestHttpServer::targets() const
     return list;
 }
 
-void TestHttpServer::Accept()
+void ScriptedHttpServer::Accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
@@ -47,7 +47,7 @@ void TestHttpServer::Accept()
     }
 }
 
-void TestHttpServer::Read(QTcpSocket *socket)
+void ScriptedHttpServer::Read(QTcpSocket *socket)
 {
     QByteArray &buffer = m_buffers[socket];
     buffer += socket->readAll();

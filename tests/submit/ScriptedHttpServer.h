@@ -10,7 +10,7 @@ class QTcpSocket;
 // A small HTTP server on 127.0.0.1 for the tests: records every request and
 // answers from a script (by default 200 with the body "ok"). Runs on the
 // test's own event loop, which the code under test spins while it waits.
-class TestHttpServer : public QObject {
+class ScriptedHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Request {
@@ -26,7 +26,7 @@ public:
         bool silent = false;               // never answers
     };
 
-    TestHttpServer();
+    ScriptedHttpServer();
     quint16 port() const { return m_server.serverPort(); }
     QByteArray base() const;               // "http://127.0.0.1:<port>"
 
