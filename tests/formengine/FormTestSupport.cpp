@@ -3,9 +3,7 @@
 #include "TextCodec.h"
 
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -29,19 +27,6 @@ QString copyExample(const QString &dir)
     QFile::copy(fixture(QStringLiteral("dataprint.ini")), dir + QStringLiteral("/dataprint.ini"));
     writeJpeg(dir + QStringLiteral("/p1.jpg"), 64, 90);
     return templatePath;
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
-        const QString piece = text.mid(i, length);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, piece);
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, piece);
-        QCoreApplication::sendEvent(widget, &release);
-        i += length - 1;
-    }
 }
 
 QWidget *control(QWidget *panel, const QString &name)

@@ -3,6 +3,7 @@
 #include "FakeViewHost.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "TypedText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,7 +21,5 @@ void writeJpeg(const QString &path, int width, int height);
 void writeFlatJpeg(const QString &path, int width, int height);
 // Copies the example template with its field map into dir and gives it a page picture.
 QString copyExample(const QString &dir);
-// Types text as key presses carrying it, one character at a time (any script).
-void typeText(QWidget *widget, const QString &text);
 // The controls of a panel by object name.
 QWidget *control(QWidget *panel, const QString &name);

@@ -69,7 +69,7 @@ void TestSpecialFiles::kelvoStartRefuses()
     // Nothing of the refused start stays in the way: the lock is free.
     QFile::remove(path);
     if (file.startsWith(QLatin1String("config/")) || file.startsWith(QLatin1String("help/")))
-        QVERIFY(QFile::copy(QStringLiteral(KELVO_STAGE_DIR "/") + file, path));
+        tree.copyStaged(file);
     ProgramRun next(tree.program(QStringLiteral("Kelvo")), tree.home());
     next.setEnvironment(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     QVERIFY(next.run(30000));

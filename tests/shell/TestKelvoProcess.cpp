@@ -105,31 +105,28 @@ void TestKelvoProcess::processSecondInstanceEndsSilently()
     const InstallationTree &first = trees.first;
     const InstallationTree &second = trees.second;
     const QString home = first.home();
-    const QProcessEnvironment &env = trees.env;
 
     trees.startFirst();
     if (QTest::currentTestFailed())
         return;
-    QProcess &running = trees.running;
-    PlatformLinux &platform = trees.platform;
 
     // A second start, even from another installation, ends at once.
     QProcess again;
-    again.setProcessEnvironment(env);
+    again.setProcessEnvironment(trees.env);
     again.start(second.executable(), {});
     QVERIFY(again.waitForFinished(30000));
     QCOMPARE(again.exitCode(), 0);
     QVERIFY(!QFile::exists(second.log()));
     QVERIFY(!QFile::exists(second.kelvoIni()));
     QVERIFY(!QFile::exists(home + QStringLiteral("/dialogs.jsonl")));
-    QCOMPARE(running.state(), QProcess::Running);
+    QCOMPARE(trees.running.state(), QProcess::Running);
 
-    closeAndWait(running, platform);
+    closeAndWait(trees.running, trees.platform);
     QCOMPARE(operations(logLines(first)), (QStringList{"启动", "退出"}));
 
     // With the first gone, a new start runs.
     QProcess later;
-    QProcessEnvironment exitEnv = env;
+    QProcessEnvironment exitEnv = trees.env;
     exitEnv.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     later.setProcessEnvironment(exitEnv);
     later.start(second.executable(), {});
@@ -188,30 +185,27 @@ void TestKelvoProcess::processSecondStartHandsOverItsFile()
     const QString home = first.home();
     const QString file = home + QStringLiteral("/申请 表.dda");
     QVERIFY(QFile::copy(QStringLiteral(KELVO_STAGE_DIR) + QStringLiteral("/data/sample-drug.dda"), file));
-    const QProcessEnvironment &env = trees.env;
 
     trees.startFirst();
     if (QTest::currentTestFailed())
         return;
-    QProcess &running = trees.running;
-    PlatformLinux &platform = trees.platform;
 
     // Started from another folder with a relative name, as a file manager may.
     // The second hand-over of the same file finds it open, as Open would.
     for (int start = 0; start < 2; ++start) {
         QProcess again;
-        again.setProcessEnvironment(env);
+        again.setProcessEnvironment(trees.env);
         again.setWorkingDirectory(home);
         again.start(second.executable(), {QFileInfo(file).fileName()});
         QVERIFY(again.waitForFinished(30000));
         QCOMPARE(again.exitCode(), 0);
         QVERIFY(!QFile::exists(second.log()));
-        QCOMPARE(running.state(), QProcess::Running);
+        QCOMPARE(trees.running.state(), QProcess::Running);
     }
     const QString record = home + QStringLiteral("/dialogs.jsonl");
     QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(readFile(record)).contains(QStringLiteral("文件已经打开！")), 30000);
 
-    closeAndWait(running, platform);
+    closeAndWait(trees.running, trees.platform);
     const QStringList lines = logLines(first);
     int opened = 0;
     for (const QString &line : lines)

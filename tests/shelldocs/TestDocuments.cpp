@@ -1,4 +1,5 @@
 #include "DocsTestSupport.h"
+#include "TypedText.h"
 #include "IniFile.h"
 #include "TDataTree.h"
 #include "TDocManager.h"
@@ -110,11 +111,7 @@ void TestDocuments::type(QLineEdit *edit, const QString &text)
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->selectAll();
-    // Typed as the keyboard delivers text, one character at a time.
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(edit, &press);
-    }
+    typeText(edit, text);
 }
 
 QModelIndex TestDocuments::treeIndex(const QString &path) const
