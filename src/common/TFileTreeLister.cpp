@@ -20,7 +20,7 @@ bool stopRequested()
 // Sort keys make the sort of a large folder several times faster than
 // comparing the names with the collator. Names are folded first: the plain
 // locale's keys would keep case apart.
-void sortEntries(QList<TFileTreeEntry> &entries, const QCollator &collator)
+void sortByCollator(QList<TFileTreeEntry> &entries, const QCollator &collator)
 {
     struct Keyed {
         QCollatorSortKey key;
@@ -45,28 +45,33 @@ void sortEntries(QList<TFileTreeEntry> &entries, const QCollator &collator)
     entries = std::move(sorted);
 }
 
+void sortEntries(QList<TFileTreeEntry> &entries, const TFileNameOrder &order)
+{
+    const bool byTable = std::all_of(entries.cbegin(), entries.cend(), [&](const TFileTreeEntry &entry) {
+        return order.TakesByTable(entry.name);
+    });
+    if (!byTable) {
+        sortByCollator(entries, order.Collator());
+        return;
+    }
+    std::sort(entries.begin(), entries.end(), [&order](const TFileTreeEntry &a, const TFileTreeEntry &b) {
+        return TFileTreeLister::Before(order, a, b);
+    });
+}
+
 } // namespace
 
 TFileTreeLister::TFileTreeLister(const QLocale &sortLocale, TFileTreeEntries entries)
-    : m_collator(MakeCollator(sortLocale))
+    : m_order(sortLocale)
     , m_entries(entries)
 {
 }
 
-QCollator TFileTreeLister::MakeCollator(const QLocale &sortLocale)
-{
-    QCollator collator(sortLocale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
-
-bool TFileTreeLister::Before(const QCollator &collator, const TFileTreeEntry &a, const TFileTreeEntry &b)
+bool TFileTreeLister::Before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b)
 {
     if (a.isDir != b.isDir)
         return a.isDir;
-    const int order = collator.compare(a.name.toCaseFolded(), b.name.toCaseFolded());
-    return order != 0 ? order < 0 : a.name < b.name;
+    return order.Before(a.name, b.name);
 }
 
 QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
@@ -84,7 +89,7 @@ QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
                                                    QString::fromLocal8Bit(error.message().c_str()));
 }
 
-TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &collator,
+TFileTreeListing TFileTreeLister::Read(const QString &folder, const TFileNameOrder &order,
                                        TFileTreeEntries entries)
 {
     TFileTreeListing listing;
@@ -104,7 +109,7 @@ TFileTreeListing TFileTreeLister::Read(const QString &folder, const QCollator &c
         if ((listing.entries.size() & 0xff) == 0 && stopRequested())
             return listing;
     }
-    sortEntries(listing.entries, collator);
+    sortEntries(listing.entries, order);
     return listing;
 }
 
@@ -112,5 +117,5 @@ void TFileTreeLister::List(quint64 ticket, const QString &folder)
 {
     if (stopRequested())
         return;
-    emit Listed(ticket, folder, Read(folder, m_collator, m_entries));
+    emit Listed(ticket, folder, Read(folder, m_order, m_entries));
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include <QCollator>
+#include "TFileNameOrder.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -32,15 +33,12 @@ public:
     explicit TFileTreeLister(const QLocale &sortLocale,
                              TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
 
-    // The tree's order: folders first, then files, each by name as the locale
-    // sorts it, ignoring case and reading digits as numbers; names that only
-    // differ in case keep a fixed order.
-    static QCollator MakeCollator(const QLocale &sortLocale);
-    static bool Before(const QCollator &collator, const TFileTreeEntry &a, const TFileTreeEntry &b);
+    // The tree's order: folders first, then files, each by name (TFileNameOrder).
+    static bool Before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b);
 
     // Reads and sorts one folder where it is called. Gives up with what it has
     // when the calling thread is asked to stop.
-    static TFileTreeListing Read(const QString &folder, const QCollator &collator,
+    static TFileTreeListing Read(const QString &folder, const TFileNameOrder &order,
                                  TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
     // The error text when a folder cannot be listed, "" when it can; missing
     // says that it is gone (or is a file) rather than unreadable.
@@ -52,6 +50,6 @@ signals:
     void Listed(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
 
 private:
-    QCollator m_collator;
+    TFileNameOrder m_order;
     TFileTreeEntries m_entries;
 };

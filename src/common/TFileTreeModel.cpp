@@ -48,7 +48,7 @@ TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale,
     : QAbstractItemModel(parent)
     , m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
     , m_entries(entries)
-    , m_collator(TFileTreeLister::MakeCollator(sortLocale))
+    , m_order(sortLocale)
     , m_root(std::make_unique<Node>())
     , m_lister(std::make_unique<TFileTreeLister>(sortLocale, entries))
 {
@@ -337,7 +337,7 @@ void TFileTreeModel::BringUpToDate(Node &folder)
     if (folder.listing != Listing::Listed || folder.ticket != 0) {
         // Never read, or an answer is still on its way: read it here instead.
         folder.ticket = 0;
-        if (!Accept(folder, TFileTreeLister::Read(PathOf(folder), m_collator, m_entries)))
+        if (!Accept(folder, TFileTreeLister::Read(PathOf(folder), m_order, m_entries)))
             return;
     }
     FinishMerge(folder);
@@ -382,7 +382,7 @@ bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *c
     const std::vector<std::unique_ptr<Node>> &rows = folder.children;
     const auto rowAt = [&rows](int row) -> const TFileTreeEntry & { return rows[size_t(row)]->entry; };
     const auto before = [this](const TFileTreeEntry &a, const TFileTreeEntry &b) {
-        return TFileTreeLister::Before(m_collator, a, b);
+        return TFileTreeLister::Before(m_order, a, b);
     };
     int steps = 0;
     while (budget > 0) {

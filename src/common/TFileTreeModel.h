@@ -2,7 +2,6 @@
 #include "TFileTreeLister.h"
 
 #include <QAbstractItemModel>
-#include <QCollator>
 #include <QIcon>
 #include <QThread>
 
@@ -97,7 +96,7 @@ private:
 
     QString m_folder;
     TFileTreeEntries m_entries;
-    QCollator m_collator;
+    TFileNameOrder m_order;
     std::unique_ptr<Node> m_root;   // above the top node, never shown
     std::deque<Node *> m_merging;   // folders whose listing is being taken in, in arrival order
     quint64 m_lastTicket = 0;

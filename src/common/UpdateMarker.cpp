@@ -4,15 +4,27 @@
 #include "UpdaterIdentity.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+
+#include <algorithm>
 
 QStringList UpdateMarker::Find(const QString &updateFolder)
 {
-    const QDir folder(updateFolder);
+    // Compared by hand rather than through a name filter, which would compile
+    // a regular expression at every start of the main program.
+    const QString marker = UpdaterIdentity::MarkerFile();
+    QStringList names;
+    QDirIterator it(updateFolder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(marker, Qt::CaseInsensitive) == 0)
+            names << it.fileName();
+    }
+    // In name order, as a folder listing gives them.
+    std::sort(names.begin(), names.end());
     QStringList found;
-    // Name filters match without regard to case unless told otherwise.
-    const QStringList names = folder.entryList({UpdaterIdentity::MarkerFile()},
-                                               QDir::Files | QDir::Hidden | QDir::System);
+    const QDir folder(updateFolder);
     for (const QString &name : names)
         found << folder.filePath(name);
     return found;

@@ -9,6 +9,7 @@
 #include "SpecialFileError.h"
 #include "TAppStyle.h"
 #include "TFrmMain.h"
+#include "TFontPreload.h"
 #include "TFrmSplash.h"
 #include "TStartup.h"
 
@@ -141,6 +142,8 @@ int run(QApplication &app)
         if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTranslator);
+        // The fonts are read while the splash comes up; see TFontPreload.
+        const TFontPreload fonts;
         return runMainWindow(app);
     } catch (const SpecialFileError &e) {
         // A settings file that is a pipe or a device: the user must learn why

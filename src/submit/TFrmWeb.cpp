@@ -91,7 +91,7 @@ TFrmWeb::TFrmWeb(const QString &binPath, const QString &dataFile, QWidget *owner
     , m_binPath(binPath)
     , m_dataFile(dataFile)
     , m_book(binPath)
-    , m_http(new THttpGet(this))
+    , m_http(new THttpGet(binPath, this))
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -1,23 +1,48 @@
 #include "THttpGet.h"
 
-#include <QEventLoop>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "THttpEngine.h"
+
+#include <QDir>
+#include <QPluginLoader>
 #include <QUrl>
 
-THttpGet::THttpGet(QObject *parent)
+THttpGet::THttpGet(const QString &binPath, QObject *parent)
     : QObject(parent)
+    , m_binPath(binPath)
 {
-    m_manager.setProxy(QNetworkProxy::NoProxy);
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+THttpGet::~THttpGet() = default;
+
+QString THttpGet::PluginPath(const QString &binPath)
+{
+#ifdef Q_OS_WIN
+    return QDir(binPath).filePath(QStringLiteral("KelvoHttp.dll"));
+#else
+    return QDir(binPath).filePath(QStringLiteral("KelvoHttp.so"));
+#endif
+}
+
+THttpEngine *THttpGet::Engine(QString *error)
+{
+    if (m_engine)
+        return m_engine.get();
+    // The library stays loaded once loaded: the engine's code lives in it.
+    const QString path = PluginPath(m_binPath);
+    QPluginLoader loader(path);
+    auto *factory = qobject_cast<THttpEngineFactory *>(loader.instance());
+    if (!factory) {
+        *error = QStringLiteral("无法载入网络模块“%1”：%2").arg(QDir::toNativeSeparators(path), loader.errorString());
+        return nullptr;
+    }
+    m_engine = factory->CreateEngine();
+    return m_engine.get();
 }
 
 THttpGet::Result THttpGet::Get(const QByteArray &url)
 {
     Result result;
-    if (m_reply) {
+    if (m_running) {
         result.error = QStringLiteral("另一个请求正在进行");
         return result;
     }
@@ -26,62 +51,19 @@ THttpGet::Result THttpGet::Get(const QByteArray &url)
         result.error = QStringLiteral("地址无效：") + QString::fromLatin1(url);
         return result;
     }
-    QNetworkRequest request(target);
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-    m_cancelled = false;
-    m_timedOut = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QNetworkReply *reply = m_manager.get(request);
-    m_reply = reply;
-    // Any sign of life from the server starts the wait afresh.
-    auto restart = [&timer, this] { timer.start(m_timeoutMs); };
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::downloadProgress, &timer, restart);
-    connect(reply, &QNetworkReply::uploadProgress, &timer, restart);
-    connect(&timer, &QTimer::timeout, reply, [this, reply] {
-        m_timedOut = true;
-        reply->abort();
-    });
+    THttpEngine *engine = Engine(&result.error);
+    if (!engine)
+        return result;
+    m_running = true;
     emit Started();
-    restart();
-    if (!reply->isFinished())
-        loop.exec();
-    timer.stop();
-    m_reply = nullptr;
-
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())
-        result.body = reply->readAll();
-    result.cancelled = m_cancelled;
-    result.timedOut = m_timedOut;
-    if (m_timedOut) {
-        result.error = QStringLiteral("服务器在 %1 秒内没有应答").arg(m_timeoutMs / 1000);
-    } else if (m_cancelled) {
-        result.error = QStringLiteral("请求已取消");
-    } else if (reply->error() != QNetworkReply::NoError && result.status == 0) {
-        result.error = reply->errorString();
-    } else if (result.status < 200 || result.status > 299) {
-        result.error = QStringLiteral("服务器应答 HTTP %1 %2")
-                           .arg(result.status)
-                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    } else {
-        result.ok = true;
-    }
-    reply->deleteLater();
+    result = engine->Get(target, m_timeoutMs);
+    m_running = false;
     emit Finished();
     return result;
 }
 
 void THttpGet::Cancel()
 {
-    if (!m_reply)
-        return;
-    m_cancelled = true;
-    m_reply->abort();
+    if (m_running)
+        m_engine->Cancel();
 }

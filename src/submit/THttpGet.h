@@ -1,31 +1,30 @@
 #pragma once
+#include "THttpResult.h"
+
 #include <QByteArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
+#include <memory>
 
+class THttpEngine;
 
 // One plain HTTP GET at a time, waited for in a local event loop so that the
 // window that asked goes on painting and can offer to cancel. No proxy, no
 // authentication, no redirects followed; only a 2xx answer counts as one.
+// The exchange runs in the plugin KelvoHttp of the bin folder (THttpEngine),
+// loaded at the first request.
 class THttpGet : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 60000;
+    using Result = THttpResult;
 
-    struct Result {
-        bool ok = false;          // a 2xx answer arrived whole
-        int status = 0;           // the HTTP status, 0 when none arrived
-        QByteArray body;
-        QString error;            // why it failed, for the user
-        bool cancelled = false;
-        bool timedOut = false;
-    };
+    explicit THttpGet(const QString &binPath, QObject *parent = nullptr);
+    ~THttpGet() override;
 
-    explicit THttpGet(QObject *parent = nullptr);
+    // The plugin's file in the bin folder.
+    static QString PluginPath(const QString &binPath);
 
     // A request that has had no answer for this long gives up.
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
@@ -36,7 +35,7 @@ public:
     Result Get(const QByteArray &url);
     // Ends the running request as cancelled; nothing when none runs.
     void Cancel();
-    bool IsRunning() const { return m_reply != nullptr; }
+    bool IsRunning() const { return m_running; }
 
 signals:
     // Around every request, for the window's "under way" state.
@@ -44,9 +43,12 @@ signals:
     void Finished();
 
 private:
-    QNetworkAccessManager m_manager;
-    QPointer<QNetworkReply> m_reply;
+    // The engine, the plugin loaded at the first call; null with *error set
+    // when it cannot be loaded.
+    THttpEngine *Engine(QString *error);
+
+    QString m_binPath;
+    std::unique_ptr<THttpEngine> m_engine;
     int m_timeoutMs = DefaultTimeoutMs;
-    bool m_cancelled = false;
-    bool m_timedOut = false;
+    bool m_running = false;
 };

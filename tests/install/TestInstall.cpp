@@ -254,13 +254,19 @@ void TestInstall::treeLayout()
 
 void TestInstall::everyStagedProgramInstalled()
 {
-    // Programs other folders add are installed where they are staged.
+    // Programs (and plugins) other folders add are installed where they are staged.
     int programs = 0;
     QDirIterator it(Stage, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString rel = QDir(Stage).relativeFilePath(it.next());
-        if (QFileInfo(it.filePath()).suffix() == QLatin1String("ini"))
+        const QString suffix = QFileInfo(it.filePath()).suffix();
+        if (suffix == QLatin1String("ini"))
             continue;
+        // A plugin the programs load is installed beside them as a library.
+        if (suffix == QLatin1String("so") || suffix == QLatin1String("dll")) {
+            QVERIFY2(QFileInfo(kelvoRoot() + rel).isFile(), qPrintable(rel));
+            continue;
+        }
         ++programs;
         QVERIFY2(QFileInfo(kelvoRoot() + rel).isExecutable(), qPrintable(rel));
     }

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "TextCodec.h"
+#include "THttpGet.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@ SubmitFolder::SubmitFolder()
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
     QFile::link(QStringLiteral(KELVO_WEB_PROGRAM), bin() + QStringLiteral("/KelvoWeb"));
+    QFile::link(QStringLiteral(KELVO_HTTP_PLUGIN), THttpGet::PluginPath(bin()));
 }
 
 void SubmitFolder::writeSendIni(const QStringList &entries) const

@@ -426,6 +426,24 @@ private slots:
         QVERIFY2(output.contains("PASS   : TestWeb::picturePageIsShown()"), output.constData());
     }
 
+    // The exchange lives in the installation's HTTP plugin: without it
+    // nothing is sent, the upload names the missing module and the test
+    // fails as without a network.
+    void missingHttpPluginIsReported()
+    {
+        auto dialog = makeDialog();
+        QVERIFY(QFile::remove(THttpGet::PluginPath(m_folder->bin())));
+        QVERIFY(!ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QCOMPARE(m_script->requests().size(), 1);
+        QCOMPARE(m_script->requests().first().kind, Dialogs::Kind::Error);
+        QVERIFY(m_script->requests().first().text.contains(QStringLiteral("无法载入网络模块")));
+        QVERIFY(m_script->requests().first().text.contains(QStringLiteral("KelvoHttp")));
+        dialog->BtnTest->click();
+        QCOMPARE(m_script->count(QStringLiteral("网络连接有问题,测试无法通过！")), 1);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(dialog->BtnTest->isEnabled());
+    }
+
     void missingViewerIsToldOnTheTab()
     {
         TPicturePage page(m_folder->bin() + QStringLiteral("/NoSuchViewer"));

@@ -1,0 +1,22 @@
+#pragma once
+#include <thread>
+
+// For start-up time only: fills Qt's font database (the system's font
+// configuration read and every installed face listed) on a thread of its own
+// while the splash window comes up, work the main window's first text would
+// otherwise do on the GUI thread. Measured on X with a window manager, the
+// start-up takes 10–17 % longer without it.
+//
+// Made once the application object stands, and destroyed before it goes.
+// Nothing else is shared with the thread: the GUI thread's first font simply
+// waits for Qt's font database lock while the thread still holds it.
+class TFontPreload {
+public:
+    TFontPreload();
+    ~TFontPreload();
+    TFontPreload(const TFontPreload &) = delete;
+    TFontPreload &operator=(const TFontPreload &) = delete;
+
+private:
+    std::thread m_thread;
+};
