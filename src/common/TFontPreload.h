@@ -5,7 +5,8 @@
 // configuration read and every installed face listed) on a thread of its own
 // while the splash window comes up, work the main window's first text would
 // otherwise do on the GUI thread. Measured on X with a window manager, the
-// start-up takes 10–17 % longer without it.
+// start-up takes 1–13 % longer without it (8 % in the median of seven series
+// of alternating runs; a thread of its own is not free on a busy machine).
 //
 // Made once the application object stands, and destroyed before it goes.
 // Nothing else is shared with the thread: the GUI thread's first font simply
