@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr qint64 SliceBytes = 1 << 20;
+// Slices of a size that keeps the few in use cheap to make (fresh memory
+// costs a page fault per 4 kB) and warm in the processor's cache.
+constexpr qint64 SliceBytes = 256 * 1024;
 
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -133,14 +135,18 @@ private:
             m_error = m_file.errorString();
             return false;
         }
-#ifdef Q_OS_LINUX
-        ::sync_file_range(m_file.handle(), m_written, piece.size(), SYNC_FILE_RANGE_WRITE);
-#endif
         m_written += piece.size();
+#ifdef Q_OS_LINUX
+        if (m_written - m_started >= StartEveryBytes) {
+            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+#endif
         return true;
     }
 
     static constexpr size_t WaitingSlices = 2;
+    static constexpr qint64 StartEveryBytes = 1 << 20;
     QFile m_file;
     QString m_error;
     // More slices than can be waiting or in writing, so that the one filled
@@ -150,6 +156,7 @@ private:
     quint32 m_crc = 0;
     quint64 m_size = 0;
     qint64 m_written = 0;  // by the writing thread
+    qint64 m_started = 0;  // what the disk has been set to write
     std::unique_ptr<TPieceWorker> m_writing;
 };
 
