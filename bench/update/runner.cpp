@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint64 ArchiveBytes = 50LL * 1024 * 1024;
 constexpr qint64 PayloadBytes = ArchiveBytes - 4096;
-constexpr int LoopbackRounds = 5;
+constexpr int LoopbackRounds = 11;
 constexpr int LineRounds = 3;
 constexpr qint64 LineBytesPerSecond = 100LL * 1000 * 1000 / 8;
 constexpr double TargetRatio = 1.25;

@@ -88,11 +88,19 @@ QFile::Permissions entryPermissions(zip_t *archive, zip_uint64_t index)
 // so that making the file durable later waits for little.
 class EntryOutput {
 public:
-    explicit EntryOutput(const QString &path)
+    // expectedSize: what the archive says the entry holds, 0 when unknown.
+    EntryOutput(const QString &path, quint64 expectedSize)
         : m_file(path)
     {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             fail(path, m_file.errorString());
+#ifdef Q_OS_LINUX
+        // The room taken at once costs the writing, and making it durable,
+        // less than room found page by page. Where the file system cannot,
+        // the file grows as it is written.
+        if (expectedSize > 0 && expectedSize <= MaxReservedBytes)
+            ::fallocate(m_file.handle(), 0, 0, off_t(expectedSize));
+#endif
         for (QByteArray &slice : m_slices)
             slice.resize(SliceBytes);
         m_writing = std::make_unique<TPieceWorker>([this](const QByteArray &piece) { return writeOut(piece); },
@@ -120,11 +128,21 @@ public:
     }
     quint32 crc() const { return m_crc; }
     quint64 size() const { return m_size; }
+    // A file left unfinished (a failure on the way) is removed.
+    ~EntryOutput()
+    {
+        if (m_closed)
+            return;
+        m_writing.reset();
+        m_file.close();
+        m_file.remove();
+    }
     void close()
     {
         if (!m_writing->Finish())
             fail(m_file.fileName(), m_error);
         m_file.close();
+        m_closed = true;
     }
 
 private:
@@ -147,6 +165,7 @@ private:
 
     static constexpr size_t WaitingSlices = 2;
     static constexpr qint64 StartEveryBytes = 1 << 20;
+    static constexpr quint64 MaxReservedBytes = quint64(1) << 30;
     QFile m_file;
     QString m_error;
     // More slices than can be waiting or in writing, so that the one filled
@@ -157,6 +176,7 @@ private:
     quint64 m_size = 0;
     qint64 m_written = 0;  // by the writing thread
     qint64 m_started = 0;  // what the disk has been set to write
+    bool m_closed = false;
     std::unique_ptr<TPieceWorker> m_writing;
 };
 
@@ -235,14 +255,14 @@ void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath,
     EntryFile entry(zip_fopen_index(archive, index, plain ? ZIP_FL_COMPRESSED : 0));
     if (!entry)
         fail(archivePath, archiveError(archive));
-    EntryOutput out(target);
+    EntryOutput out(target, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
     if (plain && stat.comp_method == ZIP_CM_DEFLATE)
         inflateEntry(entry.get(), archivePath, out);
     else
         copyEntry(entry.get(), archivePath, out);
-    out.close();
     if (plain && (out.size() != stat.size || out.crc() != stat.crc))
         fail(archivePath, libzipText(out.size() != stat.size ? ZIP_ER_INCONS : ZIP_ER_CRC));
+    out.close();
     if (const QFile::Permissions permissions = entryPermissions(archive, index))
         QFile::setPermissions(target, permissions | QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -372,6 +372,8 @@ void TestUpdateParts::unpackRefusesBadArchives()
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     QVERIFY_THROWS_EXCEPTION(KelvoError, TUpdateArchive::Unpack(path, out));
+    // Nothing half written is left behind.
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The previous downloads are out of the way at once, new ones of the same
