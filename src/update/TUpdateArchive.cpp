@@ -1,7 +1,7 @@
 #include "TUpdateArchive.h"
 
 #include "KelvoError.h"
-#include "TPieceWorker.h"
+#include "TUnpackedFile.h"
 #include "TUpdateNames.h"
 #include "TextCodec.h"
 
@@ -9,20 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
 #include <memory>
-#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace {
 
-// Slices of a size that keeps the few in use cheap to make (fresh memory
-// costs a page fault per 4 kB) and warm in the processor's cache.
-constexpr qint64 SliceBytes = 256 * 1024;
+constexpr qint64 SliceBytes = TUnpackedFile::SliceBytes;
 
 struct ArchiveCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
@@ -83,103 +76,6 @@ QFile::Permissions entryPermissions(zip_t *archive, zip_uint64_t index)
     return permissions;
 }
 
-// An entry's file, filled slice by slice: a slice is written out on a thread
-// of its own while the next is decoded, and the disk starts on it at once,
-// so that making the file durable later waits for little.
-class EntryOutput {
-public:
-    // expectedSize: what the archive says the entry holds, 0 when unknown.
-    EntryOutput(const QString &path, quint64 expectedSize)
-        : m_file(path)
-    {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            fail(path, m_file.errorString());
-#ifdef Q_OS_LINUX
-        // The room taken at once costs the writing, and making it durable,
-        // less than room found page by page. Where the file system cannot,
-        // the file grows as it is written.
-        if (expectedSize > 0 && expectedSize <= MaxReservedBytes)
-            ::fallocate(m_file.handle(), 0, 0, off_t(expectedSize));
-#endif
-        for (QByteArray &slice : m_slices)
-            slice.resize(SliceBytes);
-        m_writing = std::make_unique<TPieceWorker>([this](const QByteArray &piece) { return writeOut(piece); },
-                                                   WaitingSlices);
-    }
-    // The next slice to fill, SliceBytes long.
-    char *slice()
-    {
-        QByteArray &next = m_slices[m_next];
-        next.resize(SliceBytes);
-        return next.data();
-    }
-    // Hands on the first size bytes of the slice filled.
-    void put(qint64 size)
-    {
-        if (size <= 0)
-            return;
-        QByteArray &filled = m_slices[m_next];
-        filled.resize(size);
-        m_crc = libdeflate_crc32(m_crc, filled.constData(), size_t(size));
-        m_size += quint64(size);
-        if (!m_writing->Put(filled))
-            fail(m_file.fileName(), m_error);
-        m_next = (m_next + 1) % m_slices.size();
-    }
-    quint32 crc() const { return m_crc; }
-    quint64 size() const { return m_size; }
-    // A file left unfinished (a failure on the way) is removed.
-    ~EntryOutput()
-    {
-        if (m_closed)
-            return;
-        m_writing.reset();
-        m_file.close();
-        m_file.remove();
-    }
-    void close()
-    {
-        if (!m_writing->Finish())
-            fail(m_file.fileName(), m_error);
-        m_file.close();
-        m_closed = true;
-    }
-
-private:
-    // On the writing thread.
-    bool writeOut(const QByteArray &piece)
-    {
-        if (m_file.write(piece) != piece.size()) {
-            m_error = m_file.errorString();
-            return false;
-        }
-        m_written += piece.size();
-#ifdef Q_OS_LINUX
-        if (m_written - m_started >= StartEveryBytes) {
-            ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
-            m_started = m_written;
-        }
-#endif
-        return true;
-    }
-
-    static constexpr size_t WaitingSlices = 2;
-    static constexpr qint64 StartEveryBytes = 1 << 20;
-    static constexpr quint64 MaxReservedBytes = quint64(1) << 30;
-    QFile m_file;
-    QString m_error;
-    // More slices than can be waiting or in writing, so that the one filled
-    // next is free again.
-    std::array<QByteArray, WaitingSlices + 2> m_slices;
-    size_t m_next = 0;
-    quint32 m_crc = 0;
-    quint64 m_size = 0;
-    qint64 m_written = 0;  // by the writing thread
-    qint64 m_started = 0;  // what the disk has been set to write
-    bool m_closed = false;
-    std::unique_ptr<TPieceWorker> m_writing;
-};
-
 // Stored and deflated entries: libzip hands over the bytes as stored and
 // they are inflated here in large slices (libzip's own decoding goes through
 // small buffers and costs several times as much on a large file).
@@ -195,7 +91,7 @@ struct InflateEnd {
     void operator()(z_stream *stream) const { inflateEnd(stream); }
 };
 
-void inflateEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &out)
+void inflateEntry(zip_file_t *entry, const QString &archivePath, TUnpackedFile &out)
 {
     z_stream stream {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -215,12 +111,12 @@ void inflateEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &ou
         stream.next_in = reinterpret_cast<Bytef *>(in.data());
         stream.avail_in = uInt(n);
         while (stream.avail_in > 0 && !ended) {
-            stream.next_out = reinterpret_cast<Bytef *>(out.slice());
+            stream.next_out = reinterpret_cast<Bytef *>(out.Slice());
             stream.avail_out = uInt(SliceBytes);
             const int result = inflate(&stream, Z_NO_FLUSH);
             if (result != Z_OK && result != Z_STREAM_END)
                 fail(archivePath, libzipText(ZIP_ER_COMPRESSED_DATA));
-            out.put(SliceBytes - stream.avail_out);
+            out.Put(SliceBytes - stream.avail_out);
             ended = result == Z_STREAM_END;
         }
         if (ended && stream.avail_in > 0)
@@ -231,15 +127,15 @@ void inflateEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &ou
 }
 
 // The entry's bytes as zip_fread gives them.
-void copyEntry(zip_file_t *entry, const QString &archivePath, EntryOutput &out)
+void copyEntry(zip_file_t *entry, const QString &archivePath, TUnpackedFile &out)
 {
     for (;;) {
-        const zip_int64_t n = zip_fread(entry, out.slice(), zip_uint64_t(SliceBytes));
+        const zip_int64_t n = zip_fread(entry, out.Slice(), zip_uint64_t(SliceBytes));
         if (n < 0)
             fail(archivePath, QString::fromLocal8Bit(zip_file_strerror(entry)));
         if (n == 0)
             break;
-        out.put(n);
+        out.Put(n);
     }
 }
 
@@ -255,14 +151,14 @@ void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath,
     EntryFile entry(zip_fopen_index(archive, index, plain ? ZIP_FL_COMPRESSED : 0));
     if (!entry)
         fail(archivePath, archiveError(archive));
-    EntryOutput out(target, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
+    TUnpackedFile out(target, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
     if (plain && stat.comp_method == ZIP_CM_DEFLATE)
         inflateEntry(entry.get(), archivePath, out);
     else
         copyEntry(entry.get(), archivePath, out);
-    if (plain && (out.size() != stat.size || out.crc() != stat.crc))
-        fail(archivePath, libzipText(out.size() != stat.size ? ZIP_ER_INCONS : ZIP_ER_CRC));
-    out.close();
+    if (plain && (out.Size() != stat.size || out.Crc() != stat.crc))
+        fail(archivePath, libzipText(out.Size() != stat.size ? ZIP_ER_INCONS : ZIP_ER_CRC));
+    out.Close();
     if (const QFile::Permissions permissions = entryPermissions(archive, index))
         QFile::setPermissions(target, permissions | QFile::ReadOwner | QFile::WriteOwner);
 }
