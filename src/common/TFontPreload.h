@@ -7,6 +7,12 @@
 // otherwise do on the GUI thread. Measured on X with a window manager, the
 // start-up takes 1–13 % longer without it (8 % in the median of seven series
 // of alternating runs; a thread of its own is not free on a busy machine).
+// Reading fontconfig's configuration (FcInit) even earlier, on a thread
+// started before the application object so that it overlaps the connection
+// to the display, was measured the same way and gains nothing (in nine
+// series of alternating runs from 8 % faster to 7 % slower, 1 % slower in
+// the median): the application object is then made more slowly by about as
+// much as the splash saves.
 //
 // Made once the application object stands, and destroyed before it goes.
 // Nothing else is shared with the thread: the GUI thread's first font simply
