@@ -10,7 +10,8 @@ class QWebEngineView;
 //   loaded 1|0 <url>     a page finished loading, well or not
 // Standard input takes one command per line:
 //   open <url>           show another page
-//   show                 show the page in a window of its own (no embedding)
+//   show                 show the page: in the caller's window once that has
+//                        taken the window in, else in a window of its own
 // The viewer ends when its standard input closes.
 class TWebViewer : public QObject {
     Q_OBJECT

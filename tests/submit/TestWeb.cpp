@@ -36,6 +36,8 @@ const QByteArray UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 constexpr int PageLoadMs = 45000;
 constexpr int PageStepMs = 20000;
 constexpr int SubRunMs = 2 * PageLoadMs + 3 * PageStepMs + 50000;
+// How long the page must show in the tab without a gap to count as shown.
+constexpr int PageSteadyMs = 300;
 
 } // namespace
 
@@ -346,8 +348,6 @@ private slots:
         QVERIFY(QFile::exists(m_copy));
     }
 
-    // The viewer program shows the server's picture page: it loads the page
-    // and what the page itself asks for.
     // The middle of the page as the screen shows it: the viewer's own window
     // inside the tab, not the widget's.
     static bool showsRed(const QWidget &page)
@@ -356,6 +356,28 @@ private slots:
         return !shot.isNull() && shot.pixelColor(shot.width() / 2, shot.height() / 2) == QColor(Qt::red);
     }
 
+    // The page shows in the tab and stays there: every grab over a span shows
+    // it. The page redraws when the tab's status line goes after the load, and
+    // a frame of that redraw starts the span anew. Each try grabs once, so that
+    // two looks at a changing screen never disagree within one check.
+    static bool showsRedSteadily(const QWidget &page)
+    {
+        QElapsedTimer shown;
+        return QTest::qWaitFor(
+            [&] {
+                if (!showsRed(page)) {
+                    shown.invalidate();
+                    return false;
+                }
+                if (!shown.isValid())
+                    shown.start();
+                return shown.elapsed() >= PageSteadyMs;
+            },
+            PageStepMs);
+    }
+
+    // The viewer program shows the server's picture page: it loads the page
+    // and what the page itself asks for.
     void picturePageIsShown()
     {
         m_server->serve("/pic.asp",
@@ -380,7 +402,7 @@ private slots:
         if (!page.IsEmbedded())
             QVERIFY(page.StatusText().startsWith(QStringLiteral("图片页面已在单独的窗口中打开：") + QString::fromLatin1(url)));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(showsRed(page), PageStepMs);
+            QVERIFY2(showsRedSteadily(page), "the page does not show in the tab");
 
         page.Navigate(m_server->base() + "/other.asp");
         QVERIFY(!page.IsLoaded());
