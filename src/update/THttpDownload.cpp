@@ -1,5 +1,6 @@
 #include "THttpDownload.h"
 
+#include "ClientHttpHeaders.h"
 #include "TPieceWorker.h"
 
 #include <QEventLoop>
@@ -59,8 +60,8 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
         return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
 
     QNetworkRequest request(address);
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    request.setRawHeader("Accept", ClientHttpHeaders::Accept);
+    request.setRawHeader("User-Agent", ClientHttpHeaders::UserAgent);
     // The bytes as the server keeps them, so that sizes and progress agree.
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(StallTimeoutMs());

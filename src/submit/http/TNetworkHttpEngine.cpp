@@ -1,5 +1,7 @@
 #include "TNetworkHttpEngine.h"
 
+#include "ClientHttpHeaders.h"
+
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
@@ -16,8 +18,8 @@ THttpResult TNetworkHttpEngine::Get(const QUrl &url, int timeoutMs)
 {
     THttpResult result;
     QNetworkRequest request(url);
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    request.setRawHeader("Accept", ClientHttpHeaders::Accept);
+    request.setRawHeader("User-Agent", ClientHttpHeaders::UserAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
