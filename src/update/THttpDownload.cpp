@@ -12,7 +12,12 @@
 namespace {
 
 constexpr int DefaultStallMs = 30000;
-constexpr qint64 ReadBufferBytes = 256 * 1024;
+// The body is taken from the reply a megabyte at a time: at a loopback's
+// speed, pieces of 256 kB made the transfer of a large archive a tenth slower
+// on a quiet machine and up to a third slower on a busy one (every piece is
+// one more turn of the event loop and one more hand-off to the threads that
+// write and check it).
+constexpr qint64 ReadBufferBytes = 1 << 20;
 constexpr size_t WaitingPieces = 8;
 
 } // namespace
