@@ -8,7 +8,9 @@ namespace {
 // SHA-256 runs several times faster than the network delivers a large
 // archive; Ed25519's own SHA-512 over the whole archive would not.
 constexpr int DigestBytes = 32;
-constexpr size_t MaxQueuedPieces = 8;
+// Pieces waiting for the hashing thread: the download and the check of a
+// file on disk both hand over pieces of a megabyte.
+constexpr size_t MaxQueuedPieces = 2;
 const QByteArray MessageHead("Kelvo update archive SHA-256\n");
 
 } // namespace

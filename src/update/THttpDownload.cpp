@@ -16,10 +16,13 @@ constexpr int DefaultStallMs = 30000;
 // speed, pieces of 256 kB made the transfer of a large archive a tenth slower
 // on a quiet machine and up to a third slower on a busy one (every piece is
 // one more turn of the event loop and one more hand-off to the threads that
-// write and check it). It costs a few megabytes of peak memory: about 47 MB
-// instead of 42 for a 50 MB archive at full speed.
+// write and check it). It costs some peak memory: about 48 MB instead of 42
+// for a 50 MB archive at full speed.
 constexpr qint64 ReadBufferBytes = 1 << 20;
-constexpr size_t WaitingPieces = 8;
+// Pieces waiting for the disk: the bytes held stay what eight pieces of
+// 256 kB were (more pieces of a megabyte measured no faster, and a busy
+// machine then took the peak memory close to 60 MB).
+constexpr size_t WaitingPieces = 2;
 
 } // namespace
 
