@@ -1,6 +1,8 @@
 // update_bench_driver UPDATER-PATH: the updater program's start, in
 // interactive mode, with "升级" pressed as soon as the window stands; prints
-// its peak memory (kB) when it ends.
+// its peak memory (kB) when it ends. Its start is the program's own (see
+// src/update/main.cpp) but for the click.
+#include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "Platform.h"
@@ -12,7 +14,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
-#include <QFile>
 #include <sys/resource.h>
 
 namespace {
@@ -40,8 +41,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    AppIcon::apply();
     Dialogs::installFromEnvironment();
     ErrorGuard::setTitle(UpdaterIdentity::WindowTitle());
+    QApplication::setApplicationName(UpdaterIdentity::WindowTitle());
     QApplication::setQuitOnLastWindowClosed(false);
     TForm1 form(QString::fromLocal8Bit(argv[1]), false);
     QObject::connect(&form, &TForm1::Ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
