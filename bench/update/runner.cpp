@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,6 +46,18 @@ bool writeRandomFile(const QString &path, qint64 size)
         file.write(slice.constData(), qMin<qint64>(slice.size(), size - done));
     }
     return file.error() == QFileDevice::NoError;
+}
+
+// What the installation holds before each turn: an older version of the
+// file, a megabyte shorter and settled on disk, so that the updater replaces
+// an installed file as a user's update does.
+bool writeInstalledFile(const QString &path)
+{
+    QFile::remove(path);
+    if (!writeRandomFile(path, PayloadBytes - (1 << 20)))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
 }
 
 int fail(const char *what)
@@ -105,7 +118,8 @@ bool measure(const Setup &setup, qint64 rate, int rounds, Result &result)
             return failed("curl fetched a wrong size");
 
         QFile::remove(updater + QStringLiteral("UpdList.ini"));
-        QFile::remove(w + QStringLiteral("kelvo/bin/Kelvo.dat"));
+        if (!writeInstalledFile(w + QStringLiteral("kelvo/bin/Kelvo.dat")))
+            return failed("cannot write the installed file");
         QProcess driver;
         driver.setProcessEnvironment(setup.env);
         clock.restart();
