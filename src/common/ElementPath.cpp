@@ -25,7 +25,7 @@ QString GetNodeText(const XmlElement &root, const QStringList &steps)
     if (node.isNull())
         return QString();
     if (node.hasChildElements())
-        throw KelvoError(QStringLiteral("Element \"%1\" holds other elements, not a text").arg(steps.join(QLatin1Char('_'))));
+        throw KelvoError(QStringLiteral("元素“%1”含有下级元素，不是文本，无法读取。").arg(steps.join(QLatin1Char('_'))));
     return node.text();
 }
 
@@ -43,7 +43,7 @@ void SetNodeText(const XmlElement &root, const QStringList &steps, const QString
 {
     XmlElement node = MakeNode(root, steps);
     if (node.hasChildElements())
-        throw KelvoError(QStringLiteral("Element \"%1\" holds other elements, not a text").arg(steps.join(QLatin1Char('_'))));
+        throw KelvoError(QStringLiteral("元素“%1”含有下级元素，无法写入文本。").arg(steps.join(QLatin1Char('_'))));
     node.setText(value);
 }
 

@@ -218,17 +218,17 @@ namespace {
 void checkName(const QString &what, const QString &name, const QString &forbidden)
 {
     if (trimBlanks(name).isEmpty())
-        throw KelvoError(QStringLiteral("An INI %1 name may not be empty").arg(what));
+        throw KelvoError(QStringLiteral("INI 文件的%1名不能为空。").arg(what));
     for (QChar c : name) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || forbidden.contains(c))
-            throw KelvoError(QStringLiteral("\"%1\" is not a valid INI %2 name").arg(name, what));
+            throw KelvoError(QStringLiteral("“%1”不是有效的 INI %2名。").arg(name, what));
     }
 }
 
 void checkValue(const QString &value)
 {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        throw KelvoError(QStringLiteral("An INI value cannot hold a line break"));
+        throw KelvoError(QStringLiteral("INI 文件的值不能含有换行。"));
 }
 
 } // namespace
@@ -302,18 +302,17 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
-    checkName(QStringLiteral("key"), key, QStringLiteral("="));
+    checkName(QStringLiteral("节"), section, QStringLiteral("]"));
+    checkName(QStringLiteral("键"), key, QStringLiteral("="));
     checkValue(value);
     if (key.trimmed().startsWith(QLatin1Char(';')) || key.trimmed().startsWith(QLatin1Char('[')))
-        throw KelvoError(QStringLiteral("\"%1\" is not a valid INI key name").arg(key));
+        throw KelvoError(QStringLiteral("“%1”不是有效的 INI 键名。").arg(key));
 
     auto c = contentForWrite();
     if (!c->utf8) {
         for (const QString &text : {section, key, value}) {
             if (!TextCodec::canStore(text))
-                throw KelvoError(QStringLiteral("\"%1\" holds a character that code page 936 cannot store; "
-                                                "nothing was written to %2").arg(text, m_path));
+                throw KelvoError(QStringLiteral("“%1”含有 GB2312 无法保存的字符，%2 未被写入。").arg(text, m_path));
         }
     }
     QVector<QByteArray> raws = c->rawLines();

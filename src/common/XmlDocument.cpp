@@ -244,7 +244,7 @@ QString XmlElement::text() const
 void XmlElement::setText(const QString &value)
 {
     if (!m_node)
-        throw KelvoError(QStringLiteral("No element to hold the text"));
+        throw KelvoError(QStringLiteral("没有可以写入文本的元素。"));
     while (xmlNode *c = m_node->children) {
         xmlUnlinkNode(c);
         xmlFreeNode(c);
@@ -256,20 +256,20 @@ void XmlElement::setText(const QString &value)
     xmlNode *t = xmlNewDocTextLen(m_node->doc, xml(utf8), int(utf8.size()));
     if (!t || !xmlAddChild(m_node, t)) {
         xmlFreeNode(t);
-        throw KelvoError(QStringLiteral("Out of memory"));
+        throw KelvoError(QStringLiteral("内存不足。"));
     }
 }
 
 XmlElement XmlElement::appendChild(const QString &name)
 {
     if (!m_node)
-        throw KelvoError(QStringLiteral("No element to append \"%1\" to").arg(name));
+        throw KelvoError(QStringLiteral("没有可以加入元素“%1”的上级元素。").arg(name));
     checkName(name);
     QByteArray utf8 = name.toUtf8();
     xmlNode *child = xmlNewDocNode(m_node->doc, nullptr, xml(utf8), nullptr);
     if (!child || !xmlAddChild(m_node, child)) {
         xmlFreeNode(child);
-        throw KelvoError(QStringLiteral("Out of memory"));
+        throw KelvoError(QStringLiteral("内存不足。"));
     }
     return XmlElement(child);
 }
@@ -350,7 +350,7 @@ XmlDocument XmlDocument::parse(const QByteArray &bytes, const QString &nameForEr
     ErrorCapture capture;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
-        throw KelvoError(QStringLiteral("Out of memory"));
+        throw KelvoError(QStringLiteral("内存不足。"));
     // No network, no external DTD, entities left as references.
     const int options = XML_PARSE_NONET;
     QByteArray url = nameForErrors.toUtf8();
@@ -373,12 +373,12 @@ XmlDocument XmlDocument::create(const QString &rootName)
     checkName(rootName);
     xmlDoc *doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
     if (!doc)
-        throw KelvoError(QStringLiteral("Out of memory"));
+        throw KelvoError(QStringLiteral("内存不足。"));
     XmlDocument result(doc);
     QByteArray utf8 = rootName.toUtf8();
     xmlNode *root = xmlNewDocNode(doc, nullptr, xml(utf8), nullptr);
     if (!root)
-        throw KelvoError(QStringLiteral("Out of memory"));
+        throw KelvoError(QStringLiteral("内存不足。"));
     xmlDocSetRootElement(doc, root);
     return result;
 }
@@ -391,7 +391,7 @@ XmlElement XmlDocument::root() const
 QByteArray XmlDocument::toBytes() const
 {
     if (!m_doc)
-        throw KelvoError(QStringLiteral("No XML document to write"));
+        throw KelvoError(QStringLiteral("没有可以写出的 XML 文档。"));
     ErrorCapture capture;
     xmlChar *buf = nullptr;
     int len = 0;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -45,6 +46,13 @@ struct ControlIndex {
     QList<int> tags;
     QHash<int, QList<QWidget *>> byTag;
 };
+
+// An element that cannot be read or written is named with its data file.
+KelvoError inDataFile(const QString &fileName, const KelvoError &error)
+{
+    return KelvoError(QStringLiteral("数据文件“%1”：%2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), error.message()));
+}
 
 // Visits, in creation order, the view's data fields that the field map
 // stores: numbers above 100 with a non-empty element path.
@@ -218,7 +226,11 @@ void WriteDataFile(const QString &iniPath, const QString &fileName, QWidget *pan
         auto value = values.constFind(tag);
         if (value == values.constEnd())
             value = values.insert(tag, fieldValue(index.byTag.value(tag)));
-        ElementPath::SetNodeText(root, steps, *value);
+        try {
+            ElementPath::SetNodeText(root, steps, *value);
+        } catch (const KelvoError &e) {
+            throw inDataFile(fileName, e);
+        }
     });
     root.appendChild(QStringLiteral("CheckDigit")).setText(saveStamp());
     document.save(fileName);
@@ -244,7 +256,12 @@ void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *pane
     try {
         forEachMappedField(index, map, [&](int i, int tag, const QStringList &steps) {
             map.checkElementNames(tag);
-            QString value = ElementPath::GetNodeText(root, steps);
+            QString value;
+            try {
+                value = ElementPath::GetNodeText(root, steps);
+            } catch (const KelvoError &e) {
+                throw inDataFile(fileName, e);
+            }
             if (value.isEmpty() && copy) {
                 const QString path = map.path(tag);
                 if (isCertificatePath(path))

@@ -20,7 +20,7 @@ QString describe(const XmlElement &element)
     const QString name = element.attribute(QStringLiteral("name"));
     QString text = QStringLiteral("<%1>").arg(element.name());
     if (!name.isEmpty())
-        text += QStringLiteral(" (name \"%1\")").arg(name);
+        text += QStringLiteral("（名称“%1”）").arg(name);
     return text;
 }
 
@@ -47,14 +47,25 @@ bool parseInteger(const QString &text, qint32 &value)
 qint32 integerAttribute(const XmlElement &element, const QString &attribute)
 {
     if (!element.hasAttribute(attribute))
-        throw KelvoError(QStringLiteral("Element %1 has no attribute \"%2\"")
+        throw KelvoError(QStringLiteral("元素 %1 缺少属性“%2”。")
                              .arg(describe(element), attribute));
     const QString text = element.attribute(attribute);
     qint32 value = 0;
     if (!parseInteger(text, value))
-        throw KelvoError(QStringLiteral("\"%1\" is not a valid integer value for attribute \"%2\" of element %3")
+        throw KelvoError(QStringLiteral("“%1”不是有效的整数值（元素 %3 的属性“%2”）。")
                              .arg(text, attribute, describe(element)));
     return value;
+}
+
+// A fault of a control is named with the template it is in.
+template <typename Work>
+void inTemplate(const QString &templatePath, Work work)
+{
+    try {
+        work();
+    } catch (const KelvoError &e) {
+        throw KelvoError(QStringLiteral("视图模板“%1”：%2").arg(QDir::toNativeSeparators(templatePath), e.message()));
+    }
 }
 
 bool isListKind(const QString &type)
@@ -71,7 +82,7 @@ QStringList itemList(const XmlElement &element, const QString &listName)
     for (int level = 1; level < 3 && !root.isNull(); ++level)
         root = root.parent();
     if (root.isNull())
-        throw KelvoError(QStringLiteral("List control %1 names the item list \"%2\" but lies on no page")
+        throw KelvoError(QStringLiteral("列表控件 %1 使用项目列表“%2”，但不在任何页面上。")
                              .arg(describe(element), listName));
     QStringList items;
     const XmlElement data = root.firstChild(QStringLiteral("data"));
@@ -162,11 +173,13 @@ void LoadView(const QString &templatePath, QWidget *panel, TViewHost *host)
         TCreateView builder(panel, host);
         builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
         const XmlElement view = document.root().firstChild(QStringLiteral("view"));
-        if (!view.isNull())
-            readControls(view, builder);
+        inTemplate(templatePath, [&] {
+            if (!view.isNull())
+                readControls(view, builder);
+        });
         // A map whose fields nest would save files that never open again.
         TFieldMap(builder.Folder() + QStringLiteral("dataprint.ini")).checkNesting(tagsOf(builder.Views()));
-        builder.Build();
+        inTemplate(templatePath, [&] { builder.Build(); });
     } catch (...) {
         PredefinedTitles = predefinedBefore;
         AssignedTitles = assignedBefore;

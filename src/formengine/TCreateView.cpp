@@ -185,12 +185,12 @@ void TCreateView::claimName(const TViewStruct &record)
     if (record.Name.isEmpty())
         return;
     if (!isIdentifier(record.Name))
-        throw KelvoError(QStringLiteral("\"%1\" is not a valid control name: a name is made of "
-                                        "letters, digits and \"_\" and does not begin with a digit")
+        throw KelvoError(QStringLiteral("“%1”不是有效的控件名称：名称由字母、数字和“_”组成，"
+                                        "不以数字开头。")
                              .arg(record.Name));
     const QString key = record.Name.toLower();
     if (m_names.contains(key))
-        throw KelvoError(QStringLiteral("A control named \"%1\" already exists in this view").arg(record.Name));
+        throw KelvoError(QStringLiteral("视图中已经有名为“%1”的控件。").arg(record.Name));
     m_names.insert(key);
 }
 
@@ -341,7 +341,7 @@ void TCreateView::CreateDateTimePicker(const TViewStruct &record)
     if (!record.DefaultValue.isEmpty()) {
         date = DateText::fromText(record.DefaultValue);
         if (!date.isValid())
-            throw KelvoError(QStringLiteral("\"%1\" is not a valid date (control \"%2\")")
+            throw KelvoError(QStringLiteral("“%1”不是有效的日期（控件“%2”）。")
                                  .arg(record.DefaultValue, record.Name));
     }
     claimName(record);

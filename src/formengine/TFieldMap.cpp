@@ -81,7 +81,7 @@ void TFieldMap::checkElementNames(int tag)
 {
     const Entry &e = entry(tag);
     if (!e.error.isEmpty())
-        throw KelvoError(QStringLiteral("%1, [%2] %3=%4: %5")
+        throw KelvoError(QStringLiteral("%1：[%2] %3=%4：%5")
                              .arg(m_path, kSection, QString::number(tag), e.path, e.error));
 }
 
@@ -108,8 +108,8 @@ void TFieldMap::checkNesting(const QList<int> &tags)
         const QString inner = next && holdsNext
             ? QStringLiteral("%1=%2").arg(next->second).arg(path(next->second))
             : QStringLiteral("CheckDigit");
-        throw KelvoError(QStringLiteral("%1, [%2] %3=%4 holds the element of %5: an element holds either "
-                                        "text or elements, so the data file could not be read again")
+        throw KelvoError(QStringLiteral("%1：[%2] %3=%4 含有 %5 的元素；一个元素只能含文本或只含下级元素，"
+                                        "这样保存的数据文件将无法再次打开。")
                              .arg(m_path, kSection, QString::number(tag), path(tag), inner));
     }
 }

@@ -8,7 +8,7 @@ namespace {
 void checkRange(const QString &element, const char *attribute, qint32 value, int low, int high)
 {
     if (value < low || value > high)
-        throw KelvoError(QStringLiteral("Attribute \"%1\" of element %2 is %3; it must lie between %4 and %5")
+        throw KelvoError(QStringLiteral("元素 %2 的属性“%1”为 %3，应在 %4 到 %5 之间。")
                              .arg(QLatin1String(attribute), element)
                              .arg(value)
                              .arg(low)
@@ -28,5 +28,5 @@ void TViewBounds::Check(const TViewStruct &record, const QString &describedEleme
 void TViewBounds::CheckCount(int count)
 {
     if (count > MaxControls)
-        throw KelvoError(QStringLiteral("The view holds more than %1 controls").arg(MaxControls));
+        throw KelvoError(QStringLiteral("视图中的控件超过 %1 个。").arg(MaxControls));
 }

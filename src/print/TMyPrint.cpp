@@ -85,6 +85,7 @@ void TMyPrint::configureReportSystem(QWidget *owner)
 void TMyPrint::loadDocument(const QString &path)
 {
     m_data = XmlDocument::load(path);
+    m_dataPath = QFileInfo(path).absoluteFilePath();
 }
 
 void TMyPrint::LoadData(const QString &path)
@@ -211,8 +212,18 @@ void TMyPrint::fillFromMapping(TParamList &list, const QString &projectPath) con
     const XmlElement root = m_data.root();
     for (int i = 0; i < list.count(); ++i) {
         const QStringList steps = ElementPath::SplitPath(list.valueAt(i));
-        const QString text = steps.isEmpty() ? QString() : ElementPath::GetNodeText(root, steps);
+        const QString text = steps.isEmpty() ? QString() : nodeText(root, steps);
         list.setValueAt(i, text.isEmpty() ? kBlank : text);
+    }
+}
+
+// An element that holds elements is named with the data file it is in.
+QString TMyPrint::nodeText(const XmlElement &root, const QStringList &steps) const
+{
+    try {
+        return ElementPath::GetNodeText(root, steps);
+    } catch (const KelvoError &e) {
+        throw KelvoError(QStringLiteral("数据文件“%1”：%2").arg(QDir::toNativeSeparators(m_dataPath), e.message()));
     }
 }
 
@@ -276,7 +287,7 @@ void TMyPrint::addCertificates(TParamList &list, Kind kind) const
     const int rows = kind == Kind::Drug ? kDrugRows : kDeviceRows;
     for (const XmlElement &entry : docInfo.children()) {
         const int n = certificateNumber(entry.name());
-        const QString text = ElementPath::GetNodeText(entry, QStringList{entry.name()});
+        const QString text = nodeText(entry, QStringList{entry.name()});
         if (n <= rows)
             list.add(QStringLiteral("Row") + QString::number(n), trimSpaces(text).isEmpty() ? QString() : kTick);
         else

@@ -57,7 +57,10 @@ private:
 
     std::unique_ptr<TRvSystem> m_system;
     std::unique_ptr<TRvProject> m_project;
+    QString nodeText(const XmlElement &root, const QStringList &steps) const;
+
     XmlDocument m_data;
+    QString m_dataPath;
     TParamList m_drugParams;
     TParamList m_deviceParams;
     QString m_drugProject;

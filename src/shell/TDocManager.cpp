@@ -527,7 +527,7 @@ QString TDocManager::MainCaption() const
     const TDocument *document = DocumentOf(child);
     if (!document || !child->isMaximized())
         return kMainTitle;
-    return kMainTitle + QStringLiteral(" - [") + document->Caption() + QLatin1Char(']');
+    return document->FrameCaption();
 }
 
 void TDocManager::DocumentActivated(QMdiSubWindow *window)

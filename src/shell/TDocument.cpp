@@ -1,6 +1,7 @@
 #include "TDocument.h"
 
 #include "DataFileKind.h"
+#include "ProductTitle.h"
 
 TDocument::TDocument(int number, int kind, const QString &kindCaption, const QString &templatePath,
                      QObject *parent)
@@ -21,6 +22,11 @@ QString TDocument::Caption() const
 {
     const QString name = Untitled() ? m_kindCaption : m_path;
     return m_modified ? name + QLatin1Char('*') : name;
+}
+
+QString TDocument::FrameCaption() const
+{
+    return productTitle() + QStringLiteral(" - [") + Caption() + QLatin1Char(']');
 }
 
 QString TDocument::TabText() const

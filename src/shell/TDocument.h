@@ -26,6 +26,8 @@ public:
 
     // The path, or the kind's caption while untitled, then "*" while modified.
     QString Caption() const;
+    // The main window's caption while this document's window is maximised.
+    QString FrameCaption() const;
     // The file-name part of the caption.
     QString TabText() const;
     // The template path while untitled, the file's path once it has one.

@@ -528,28 +528,31 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("map");
+        QTest::addColumn<QString>("expected");   // the message after the file, when it matters
         const QString map = QStringLiteral("101=Session_A_E\r\n102=Session_A_M\r\n");
         const QByteArray good("<Session><A><E>1</E><M>2</M></A></Session>");
-        QTest::newRow("not well-formed") << QByteArray("<Session><A><E>1</E></A>") << map;
+        QTest::newRow("not well-formed") << QByteArray("<Session><A><E>1</E></A>") << map << QString();
         QTest::newRow("element with children where a text belongs")
-            << QByteArray("<Session><A><E>1</E><M><x/></M></A></Session>") << map;
-        QTest::newRow("empty file") << QByteArray() << map;
+            << QByteArray("<Session><A><E>1</E><M><x/></M></A></Session>") << map
+            << QStringLiteral("元素“Session_A_M”含有下级元素，不是文本，无法读取。");
+        QTest::newRow("empty file") << QByteArray() << map << QString();
         QTest::newRow("GB2312 declared, UTF-8 written")
             << QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session><A><E>") + QStringLiteral("中文").toUtf8()
                    + "</E></A></Session>"
-            << map;
+            << map << QString();
         QTest::newRow("GB2312 bytes without a declaration")
-            << QByteArray("<Session><A><E>") + gbk(QStringLiteral("中文")) + "</E></A></Session>" << map;
+            << QByteArray("<Session><A><E>") + gbk(QStringLiteral("中文")) + "</E></A></Session>" << map << QString();
         QTest::newRow("map with two adjacent underscores")
-            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A__M\r\n");
+            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A__M\r\n") << QString();
         QTest::newRow("map with brackets in a step")
-            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A_M[]\r\n");
+            << good << QStringLiteral("101=Session_A_E\r\n102=Session_A_M[]\r\n") << QString();
     }
 
     void badDataFilesChangeNothing()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, map);
+        QFETCH(QString, expected);
         buildView(singlePage(field("edit", "E", 101, "defaultvalue=\"留\"") + field("memo", "M", 102)), map);
         writeFile(path("bad.dda"), bytes);
         try {
@@ -557,6 +560,9 @@ private slots:
             QFAIL("the load did not fail");
         } catch (const KelvoError &e) {
             QVERIFY(!e.message().isEmpty());
+            // The element is named with the file it is in.
+            if (!expected.isEmpty())
+                QCOMPARE(e.message(), QStringLiteral("数据文件“%1”：").arg(QDir::toNativeSeparators(path("bad.dda"))) + expected);
         }
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("留"));
         QVERIFY(m_dialogs->requests().isEmpty());
@@ -652,12 +658,12 @@ private slots:
         QTest::addColumn<QString>("map");
         QTest::addColumn<QString>("expected");   // empty: the view builds
         QTest::newRow("one inside the other")
-            << "101=Session_A_X\r\n102=Session_A_X_Y\r\n" << "101=Session_A_X holds the element of 102=Session_A_X_Y";
+            << "101=Session_A_X\r\n102=Session_A_X_Y\r\n" << "[data] 101=Session_A_X 含有 102=Session_A_X_Y 的元素";
         QTest::newRow("the other way round")
-            << "101=Session_A_X_Y\r\n102=Session_A_X\r\n" << "102=Session_A_X holds the element of 101=Session_A_X_Y";
+            << "101=Session_A_X_Y\r\n102=Session_A_X\r\n" << "[data] 102=Session_A_X 含有 101=Session_A_X_Y 的元素";
         // The first step stands for the root whatever it reads.
-        QTest::newRow("other root name") << "101=Session_A\r\n102=Root_A_B\r\n" << "101=Session_A holds";
-        QTest::newRow("the root itself") << "101=Session\r\n" << "101=Session holds the element of CheckDigit";
+        QTest::newRow("other root name") << "101=Session_A\r\n102=Root_A_B\r\n" << "101=Session_A 含有";
+        QTest::newRow("the root itself") << "101=Session\r\n" << "101=Session 含有 CheckDigit 的元素";
         QTest::newRow("siblings") << "101=Session_A_X\r\n102=Session_A_XY\r\n103=Session_A_Y\r\n" << "";
         QTest::newRow("one element for two fields") << "101=Session_A_X\r\n102=Session_A_X\r\n" << "";
         QTest::newRow("a field of no control") << "101=Session_A\r\n109=Session_A_B\r\n" << "";

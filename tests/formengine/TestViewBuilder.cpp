@@ -584,52 +584,52 @@ private slots:
         QTest::newRow("malformed xml") << "<root><view></root>" << "";
         QTest::newRow("tag not a number")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"abc\" left=\"1\" top=\"1\" width=\"1\" height=\"1\"/>")
-            << "\"abc\" is not a valid integer value for attribute \"tag\" of element <x> (name \"X\")";
+            << "“abc”不是有效的整数值（元素 <x>（名称“X”） 的属性“tag”）";
         QTest::newRow("left with a fraction")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"101\" left=\"1.5\" top=\"1\" width=\"1\" height=\"1\"/>")
-            << "\"1.5\" is not a valid integer value for attribute \"left\"";
+            << "“1.5”不是有效的整数值（元素 <x>（名称“X”） 的属性“left”）";
         QTest::newRow("top with spaces")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"101\" left=\"1\" top=\" 1\" width=\"1\" height=\"1\"/>")
-            << "attribute \"top\"";
+            << "属性“top”";
         QTest::newRow("width empty")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"101\" left=\"1\" top=\"1\" width=\"\" height=\"1\"/>")
-            << "\"\" is not a valid integer value for attribute \"width\"";
+            << "“”不是有效的整数值（元素 <x>（名称“X”） 的属性“width”）";
         QTest::newRow("height missing")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"101\" left=\"1\" top=\"1\" width=\"1\"/>")
-            << "Element <x> (name \"X\") has no attribute \"height\"";
+            << "元素 <x>（名称“X”） 缺少属性“height”";
         QTest::newRow("number beyond 32 bits")
             << withPage("<x type=\"edit\" name=\"X\" tag=\"4294967296\" left=\"1\" top=\"1\" width=\"1\" height=\"1\"/>")
-            << "\"4294967296\" is not a valid integer";
+            << "“4294967296”不是有效的整数值";
         QTest::newRow("itemindex missing on a list kind")
-            << withPage(element("listbox", "L", 103, "items=\"kinds\"")) << "no attribute \"itemindex\"";
+            << withPage(element("listbox", "L", 103, "items=\"kinds\"")) << "缺少属性“itemindex”";
         QTest::newRow("itemindex not a number")
-            << withPage(element("radiogroup", "R", 103, "itemindex=\"first\"")) << "\"first\" is not a valid integer";
+            << withPage(element("radiogroup", "R", 103, "itemindex=\"first\"")) << "“first”不是有效的整数值";
         QTest::newRow("name starting with a digit")
-            << withPage(element("edit", "1abc", 103)) << "\"1abc\" is not a valid control name";
+            << withPage(element("edit", "1abc", 103)) << "“1abc”不是有效的控件名称";
         QTest::newRow("name with a hyphen")
-            << withPage(element("edit", "a-b", 103)) << "\"a-b\" is not a valid control name";
+            << withPage(element("edit", "a-b", 103)) << "“a-b”不是有效的控件名称";
         QTest::newRow("repeated name, other case")
-            << withPage(element("memo", "first", 103)) << "A control named \"first\" already exists";
+            << withPage(element("memo", "first", 103)) << "视图中已经有名为“first”的控件";
         QTest::newRow("not a date")
             << withPage(element("datetimepicker", "D", 103, "defaultvalue=\"明天\""))
-            << "\"明天\" is not a valid date";
+            << "“明天”不是有效的日期（控件“D”）";
         const QString sized = QStringLiteral("<x type=\"label\" name=\"X\" tag=\"2\" left=\"%1\" top=\"%2\" "
                                              "width=\"%3\" height=\"%4\"/>");
         QTest::newRow("left beyond the bounds")
-            << withPage(sized.arg(2147483000).arg(0).arg(1000).arg(10)) << "\"left\" of element <x> (name \"X\") is";
+            << withPage(sized.arg(2147483000).arg(0).arg(1000).arg(10)) << "元素 <x>（名称“X”） 的属性“left”为 2147483000";
         QTest::newRow("top beyond the bounds")
-            << withPage(sized.arg(0).arg(-1000001).arg(10).arg(10)) << "\"top\"";
-        QTest::newRow("negative width") << withPage(sized.arg(0).arg(0).arg(-5).arg(10)) << "\"width\"";
+            << withPage(sized.arg(0).arg(-1000001).arg(10).arg(10)) << "属性“top”为 -1000001";
+        QTest::newRow("negative width") << withPage(sized.arg(0).arg(0).arg(-5).arg(10)) << "属性“width”为 -5";
         QTest::newRow("page of 20000 x 20000")
             << viewTemplate(page(ok).replace("width=\"640\" height=\"903\"", "width=\"20000\" height=\"20000\""))
-            << "\"width\" of element <p> (name \"P1\") is 20000; it must lie between 0 and 4000";
+            << "元素 <p>（名称“P1”） 的属性“width”为 20000，应在 0 到 4000 之间";
         QString crowd;
         for (int i = 0; i < TViewBounds::MaxControls; ++i)
             crowd += QStringLiteral("<l type=\"label\" tag=\"2\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/>");
-        QTest::newRow("one control too many") << withPage(crowd) << "more than 5000 controls";
+        QTest::newRow("one control too many") << withPage(crowd) << "视图中的控件超过 5000 个";
         QTest::newRow("list with items outside a page")
             << viewTemplate(page(ok) + element("listbox", "L", 103, "itemindex=\"0\" items=\"kinds\""))
-            << "lies on no page";
+            << "列表控件 <e>（名称“L”） 使用项目列表“kinds”，但不在任何页面上";
     }
 
     void badTemplatesFailCleanly()
@@ -648,6 +648,10 @@ private slots:
         } catch (const KelvoError &e) {
             QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
             QVERIFY(!e.message().isEmpty());
+            // A fault of a control names the template it is in.
+            if (!expected.isEmpty())
+                QVERIFY2(e.message().startsWith(QStringLiteral("视图模板“%1”：").arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("t.xml"))))),
+                         qPrintable(e.message()));
         }
         QCOMPARE(int(m_panel->children().size()), childrenBefore);
         QVERIFY(viewControls(m_panel).isEmpty());

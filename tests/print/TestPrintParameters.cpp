@@ -236,10 +236,12 @@ void TestPrintParameters::buildErrors_data()
     QTest::newRow("certificate number with a fraction")
         << QString() << QStringLiteral("<DocInfo><file1.5>甲</file1.5></DocInfo>") << QStringLiteral("1.5");
     QTest::newRow("certificate holding elements")
-        << QString() << QStringLiteral("<DocInfo><file1><a>甲</a></file1></DocInfo>") << QStringLiteral("file1");
+        << QString() << QStringLiteral("<DocInfo><file1><a>甲</a></file1></DocInfo>")
+        << QStringLiteral("a.dat”：元素“file1”含有下级元素，不是文本，无法读取。");
     QTest::newRow("mapped element holding elements")
         << QStringLiteral("Name=Session_AdvInfo_Name\r\n")
-        << QStringLiteral("<AdvInfo><Name><First>复方</First></Name></AdvInfo>") << QStringLiteral("AdvInfo_Name");
+        << QStringLiteral("<AdvInfo><Name><First>复方</First></Name></AdvInfo>")
+        << QStringLiteral("a.dat”：元素“Session_AdvInfo_Name”含有下级元素，不是文本，无法读取。");
 }
 
 void TestPrintParameters::buildErrors()

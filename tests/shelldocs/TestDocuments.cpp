@@ -54,6 +54,7 @@ private slots:
     void closingAWindowBehindKeepsTheExportedRule();
     void windowArrangements();
     void closeAllWithOneCancel();
+    void closeAllNamesEachDocument();
     void recentFilesOnClose();
     void recentMenuOpens();
     void unwritableSettingsStillClose();
@@ -538,6 +539,31 @@ void TestDocuments::closeAllWithOneCancel()
     QCOMPARE(m_main->TC->tabData(0).toInt(), second->Document()->Number());
     QVERIFY(m_main->FileSave1->isEnabled());
     QCOMPARE(m_main->SysLog().PendingLines().filter(QStringLiteral("关闭所有窗口")).size(), 1);
+}
+
+// Each question names the document it is about, although the frame's caption
+// already shows the next maximised window while the one before closes.
+void TestDocuments::closeAllNamesEachDocument()
+{
+    const QString drug = writeDataFile(*m_install, "sample-drug.dda", QStringLiteral("甲"));
+    startMain();
+    QVERIFY(m_main->OpenDataFile(drug));
+    type(field(active(), "EdtName"), QStringLiteral("乙"));
+    m_main->Docs().NewDocument(1);
+    m_main->Docs().NewDocument(0);
+    QVERIFY(active()->isMaximized());
+    QStringList expected;
+    for (TFrmChild *child : m_main->Docs().Windows()) {
+        expected.prepend(QStringLiteral("Velmarin - [%1]").arg(child->Document()->Caption()));
+    }
+    QCOMPARE(expected.size(), 3);
+    m_dialogs->answerAll(Dialogs::Answer::Ok);
+    m_main->WindowCloseAll1->trigger();
+    QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
+    QStringList titles;
+    for (const auto &request : m_dialogs->requests())
+        titles.append(request.title);
+    QCOMPARE(titles, expected);
 }
 
 void TestDocuments::recentFilesOnClose()

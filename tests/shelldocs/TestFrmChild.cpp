@@ -263,7 +263,7 @@ void TestFrmChild::closeQuestion()
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests().at(0).text, QStringLiteral("文件已经被修改，您确定要不保存文件而直接退出吗？"));
     QCOMPARE(dialogs.requests().at(0).buttons, Dialogs::Buttons::OkCancel);
-    QCOMPARE(dialogs.requests().at(0).title, m_area->windowTitle());
+    QCOMPARE(dialogs.requests().at(0).title, QStringLiteral("Velmarin - [药品广告*]"));
     dialogs.answer(Dialogs::Answer::Ok);
     QVERIFY(m_child->close());
     QCOMPARE(closed, 1);
