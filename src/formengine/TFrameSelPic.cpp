@@ -4,6 +4,7 @@
 #include "ErrorGuard.h"
 #include "TPictureLoader.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -116,7 +117,8 @@ void TFrameSelPic::SpeedButton1Click()
         const QString path = QFileInfo(chosen).absoluteFilePath();
         if (path == current)
             return;
-        QImage image = decodeResponsively(path);
+        QString problem;
+        QImage image = decodeResponsively(path, &problem);
         if (!self)
             return;
         if (!image.isNull()) {
@@ -125,19 +127,21 @@ void TFrameSelPic::SpeedButton1Click()
             LEPicPath->setText(path);
             return;
         }
-        Dialogs::message(QStringLiteral("无法载入图片文件，请重试！"));
+        Dialogs::message(QStringLiteral("无法载入图片文件，请重试！\r\n%1\r\n%2")
+                             .arg(QDir::toNativeSeparators(path), problem));
         if (!self)
             return;
     }
 }
 
-QImage TFrameSelPic::decodeResponsively(const QString &path)
+QImage TFrameSelPic::decodeResponsively(const QString &path, QString *problem)
 {
     QImage result;
     QEventLoop loop;
     TPictureLoader *loader = TPictureLoader::start(path);
-    connect(loader, &TPictureLoader::finished, &loop, [&](const QImage &image) {
+    connect(loader, &TPictureLoader::finished, &loop, [&](const QImage &image, const QString &why) {
         result = image;
+        *problem = why;
         loop.quit();
     });
     // Painting and timers go on; the user's input waits until the picture is in.

@@ -45,7 +45,7 @@ private:
     void showPicture(QImage image);
     void clearPicture();
     // Decodes on a worker thread while the window keeps painting.
-    static QImage decodeResponsively(const QString &path);
+    static QImage decodeResponsively(const QString &path, QString *problem);
 
     quint64 m_serial = 0;
 };

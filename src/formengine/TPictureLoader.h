@@ -12,9 +12,10 @@ public:
     static TPictureLoader *start(const QString &path);
 
     // Decodes on the calling thread in the format its extension names; a null
-    // image when the file is no picture of that format. A picture larger than
-    // MaxShownSide either way is decoded straight at the size it is shown.
-    static QImage decode(const QString &path);
+    // image when the file is no picture of that format, and in problem why
+    // not. A picture larger than MaxShownSide either way is decoded straight
+    // at the size it is shown.
+    static QImage decode(const QString &path, QString *problem = nullptr);
 
     // A picture is shown at its own size up to this many pixels each way; a
     // photo or scan beyond that is shown scaled down to fit, and never held
@@ -23,7 +24,8 @@ public:
     static QSize shownSize(const QSize &pictureSize);
 
 signals:
-    void finished(const QImage &image);
+    // problem: why the image is null, for the user.
+    void finished(const QImage &image, const QString &problem);
 
 private:
     TPictureLoader() = default;

@@ -110,6 +110,30 @@ private slots:
         QVERIFY(!m_host->modified);
     }
 
+    void unloadableFileNamesWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text under a .jpg name") << "text.jpg" << "文件不是 JPEG 图片，或者图片已经损坏";
+        QTest::newRow("PNG under a .jpg name") << "png.jpg" << "文件的内容是 PNG 图片，不是扩展名所说的 JPEG 图片";
+        QTest::newRow("missing file") << "missing.jpg" << "文件不存在";
+        QTest::newRow("folder") << "folder.jpg" << "这不是文件";
+    }
+
+    // The message keeps its first line and names the file and why it failed.
+    void unloadableFileNamesWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder.jpg"));
+        m_dialogs->clear();
+        choose({path(name), QString()});
+        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message),
+                 QStringList(QStringLiteral("无法载入图片文件，请重试！\r\n%1\r\n%2")
+                                 .arg(QDir::toNativeSeparators(path(name)), reason)));
+        QVERIFY(!m_frame->hasPicture());
+    }
+
     void unloadableFileAsksAgain()
     {
         choose({path("small.jpg")});
@@ -120,7 +144,10 @@ private slots:
         // A picture of another format under a ".jpg" name is no JPEG.
         choose({path("text.jpg"), path("png.jpg"), path("missing.jpg"), QString()});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 4);
-        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList(3, QStringLiteral("无法载入图片文件，请重试！")));
+        const QStringList messages = m_dialogs->texts(Dialogs::Kind::Message);
+        QCOMPARE(messages.size(), 3);
+        for (const QString &message : messages)
+            QCOMPARE(message.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("无法载入图片文件，请重试！"));
         QCOMPARE(m_frame->picturePath(), path("small.jpg"));
         QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
         QVERIFY(!m_host->modified);

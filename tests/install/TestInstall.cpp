@@ -21,6 +21,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -83,8 +86,12 @@ private slots:
     void samplesNameInstalledPictures();
     void desktopEntryValidates();
     void desktopEntryRunsTheInstalledProgram();
+    void desktopEntryInChinese_data();
+    void desktopEntryInChinese();
     void iconsInstalled();
     void fileTypesValidate();
+    void fileTypesInChinese_data();
+    void fileTypesInChinese();
     void fileTypesOfNames_data();
     void fileTypesOfNames();
 
@@ -314,6 +321,64 @@ void TestInstall::desktopEntryRunsTheInstalledProgram()
     for (const char *type : {"application/x-kelvo-dda;", "application/x-kelvo-dma;", "application/x-kelvo-dda-export;",
                              "application/x-kelvo-dma-export;"})
         QVERIFY2(text.contains(type), type);
+}
+
+namespace {
+
+bool holdsChinese(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
+
+} // namespace
+
+void TestInstall::desktopEntryInChinese_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const char *key : {"Name", "GenericName", "Comment", "Keywords"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+// A Chinese desktop shows the launcher by its Chinese texts.
+void TestInstall::desktopEntryInChinese()
+{
+    QFETCH(QString, key);
+    QMap<QString, QString> values;
+    const QByteArray text = readFile(share() + QStringLiteral("applications/kelvo.desktop"));
+    for (const QString &line : QString::fromUtf8(text).split(QLatin1Char('\n')))
+        values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const QString chinese = values.value(key + QStringLiteral("[zh_CN]"));
+    QVERIFY2(holdsChinese(chinese), qPrintable(key));
+    QVERIFY(!values.value(key).isEmpty());
+}
+
+void TestInstall::fileTypesInChinese_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const char *type : {"application/x-kelvo-dda", "application/x-kelvo-dma", "application/x-kelvo-dda-export",
+                             "application/x-kelvo-dma-export"})
+        QTest::newRow(type) << QString::fromLatin1(type);
+}
+
+void TestInstall::fileTypesInChinese()
+{
+    QFETCH(QString, type);
+    QFile file(share() + QStringLiteral("mime/packages/kelvo.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString current;
+    QString chinese;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("mime-type"))
+            current = xml.attributes().value(QStringLiteral("type")).toString();
+        else if (xml.name() == QLatin1String("comment") && current == type
+                 && xml.attributes().value(QStringLiteral("xml:lang")) == QLatin1String("zh_CN"))
+            chinese = xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(holdsChinese(chinese), qPrintable(type));
 }
 
 void TestInstall::iconsInstalled()
