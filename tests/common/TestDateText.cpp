@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTime>
 
-// main() runs this executable in the en_US locale: short format "M/d/yy",
+// The test programs run in the en_US locale (TestRegistry::isolate): short format "M/d/yy",
 // long time format "h:mm:ss AP t".
 class TestDateText : public QObject {
     Q_OBJECT

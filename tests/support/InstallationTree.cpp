@@ -89,9 +89,9 @@ void InstallationTree::useShippedConfig() const
     writeFile(configIni(), readFile(QStringLiteral(KELVO_SOURCE_DIR "/install/config/config.ini")));
 }
 
-void InstallationTree::useConfig(const QString &fixtureName) const
+void InstallationTree::useConfigFile(const QString &path) const
 {
-    writeFile(configIni(), readFile(fixture(fixtureName)));
+    writeFile(configIni(), readFile(path));
 }
 
 void InstallationTree::installProgram(const QString &builtPath) const

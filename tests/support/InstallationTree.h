@@ -2,6 +2,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "TestFiles.h"
+
 // A throw-away installation tree <tmp>/kelvo/{bin,config,help,data,update}
 // under a temporary folder of its own, beside a private home for the
 // programs started from it. Programs copied in are hard links where the file
@@ -51,8 +53,12 @@ public:
     // config/config.ini as shipped and writable (the staged one keeps what a
     // user of the build entered).
     void useShippedConfig() const;
+    // config/config.ini from the file at path.
+    void useConfigFile(const QString &path) const;
+#ifdef KELVO_FIXTURES
     // config/config.ini from a fixture of the area.
-    void useConfig(const QString &fixtureName) const;
+    void useConfig(const QString &fixtureName) const { useConfigFile(fixture(fixtureName)); }
+#endif
     // The built program at builtPath into bin/, under its own name.
     void installProgram(const QString &builtPath) const;
 

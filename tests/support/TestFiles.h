@@ -5,11 +5,14 @@
 // The files of the tests: fixtures, whole files written and read back, and
 // text as the system stores it (code page 936).
 
-// A file of this area's fixtures folder (tests/<area>/fixtures).
+#ifdef KELVO_FIXTURES
+// A file of this area's fixtures folder (tests/<area>/fixtures); each area's
+// program names its own folder, so the shared pieces have none.
 inline QString fixture(const QString &name)
 {
     return QStringLiteral(KELVO_FIXTURES "/") + name;
 }
+#endif
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 // Writes the whole file, making the folders on the way; a file that cannot be

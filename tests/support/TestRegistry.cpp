@@ -14,6 +14,13 @@ std::vector<TestRegistry::Entry> &TestRegistry::entries()
 
 void TestRegistry::isolate(const QString &home)
 {
+    // One locale for every test program, of known formats (short date
+    // "M/d/yy", long time "h:mm:ss AP t"), read by QLocale::system() at its
+    // first use. Programs a test starts as a user would get a Chinese one
+    // from ProgramRun.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    qunsetenv("LANGUAGE");
     qputenv("HOME", QFile::encodeName(home));
     const QString runtime = home + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
