@@ -49,8 +49,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Copies one file over the destination in one step; false when it failed.
-    static bool CopyReplacing(const QString &from, const QString &to);
+    // Copies one file over the destination in one step; false when it failed,
+    // with *reason naming the file and the system's reason.
+    static bool CopyReplacing(const QString &from, const QString &to, QString *reason);
 
     QString m_submitFile;
     QString m_pictureFile;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -278,29 +279,45 @@ private slots:
         QCOMPARE(readFile(m_folder->data() + QStringLiteral("/a1.jpg")), QByteArray("PICTURE"));
     }
 
-    void failedCopyIsTold()
+    // The first line is the message the user knows; the file and the
+    // system's reason follow it.
+    void failedCopyIsTold_data()
     {
-        auto dialog = makeDialog();
-        // A folder where the picture should go: no file can be written there.
-        QDir().mkpath(out(QStringLiteral("a1.jpg")));
-        dialog->LEExportPath->setText(out());
-        m_script->answer(Dialogs::Answer::Yes);
-        dialog->BitBtn1->click();
-        QCOMPARE(m_script->texts().last(), QStringLiteral("导出文件时出错！"));
-        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("a folder where the picture goes") << QStringLiteral("a1.jpg") << false;
+        QTest::newRow("a folder where the data file goes") << QStringLiteral("a1.dda.xml") << false;
+        QTest::newRow("read-only folder") << QStringLiteral("a1.dda.xml") << true;
     }
 
-    void readOnlyFolderIsTold()
+    void failedCopyIsTold()
     {
-        if (::geteuid() == 0)
+        QFETCH(QString, blocked);
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && ::geteuid() == 0)
             QSKIP("the super-user writes into read-only folders");
         auto dialog = makeDialog();
-        QFile::setPermissions(out(), QFile::ReadOwner | QFile::ExeOwner);
+        if (readOnlyFolder) {
+            QFile::setPermissions(out(), QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            // No file can be written where a folder of its name is.
+            QDir().mkpath(out(blocked));
+            m_script->answer(Dialogs::Answer::Yes);
+        }
         dialog->LEExportPath->setText(out());
         dialog->BitBtn1->click();
         QFile::setPermissions(out(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(m_script->texts(), QStringList{QStringLiteral("导出文件时出错！")});
-        QVERIFY(QDir(out()).isEmpty());
+        const QStringList lines = m_script->texts().last().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QStringLiteral("导出文件时出错！"));
+        const QString file = QDir::toNativeSeparators(out(blocked)) + QStringLiteral(": ");
+        QVERIFY2(lines.at(1).startsWith(file), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).size() > file.size(), "the system's reason is missing");
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        // Nothing half-written is left behind.
+        QVERIFY(!QFileInfo::exists(out(blocked) + QStringLiteral(".part")));
+        if (readOnlyFolder)
+            QVERIFY(QDir(out()).isEmpty());
     }
 
     void folderPicker_data()
