@@ -5,6 +5,7 @@
 #include "KelvoError.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
+#include "TUploadAnswer.h"
 #include "TextCodec.h"
 #include "WebCommon.h"
 
@@ -52,26 +53,6 @@ QString changeFileExt(const QString &path, const QString &extension)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot < 0 ? name : name.left(dot);
     return path.left(path.size() - name.size()) + stem + extension;
-}
-
-// The picture path travels unencoded, as a browser sends what it is given:
-// only the bytes a URL cannot carry at all are escaped, GB2312 bytes among
-// them, and "#", which would cut the path off as a fragment.
-QByteArray pathForUrl(const QString &path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    for (const char c : TextCodec::encode(path)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7f || byte == '#') {
-            out.append('%');
-            out.append(hex[byte >> 4]);
-            out.append(hex[byte & 0x0f]);
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 QStringList readLines(const QString &path)
@@ -131,7 +112,7 @@ TFrmWeb::~TFrmWeb() = default;
 
 void TFrmWeb::BuildFileTab()
 {
-    GroupBox1 = new QGroupBox(QStringLiteral("Web 地址薄"), TabFile);
+    GroupBox1 = new QGroupBox(QStringLiteral("Web 地址簿"), TabFile);
     CobWeb = new QComboBox(GroupBox1);
     CobWeb->setObjectName(QStringLiteral("CobWeb"));
     CobWeb->setEditable(true);
@@ -252,21 +233,22 @@ void TFrmWeb::BtnWebClick()
         return;
     if (!result.ok)
         throw KelvoError(result.error);
-    m_response = TextCodec::decode(result.body);
-    MemoResult->appendPlainText(m_response);
-    if (!m_response.startsWith(QLatin1String("ok"))) {
+    m_response = result.body;
+    const TUploadAnswer answer(m_response);
+    MemoResult->appendPlainText(answer.ShownText());
+    if (!answer.Accepted()) {
         Dialogs::message(QStringLiteral("上传文件出错！"), QStringLiteral("错误"));
         return;
     }
-    PicturePage->Navigate(PictureUrl(m_response.right(12)));
+    PicturePage->Navigate(PictureUrl(answer.Identifier()));
     PageControl1->setCurrentWidget(TabPicture);
     RenameSubmitFile();
 }
 
-QByteArray TFrmWeb::PictureUrl(const QString &identifier) const
+QByteArray TFrmWeb::PictureUrl(const QByteArray &identifier) const
 {
-    return (CobWeb->currentText() + m_parts.picture + identifier).toUtf8() + QByteArrayLiteral("&strPath=")
-        + pathForUrl(changeFileExt(m_pictureFile, m_pictureExtension));
+    return TUploadAnswer::PictureUrl((CobWeb->currentText() + m_parts.picture).toUtf8(), identifier,
+                                     changeFileExt(m_pictureFile, m_pictureExtension));
 }
 
 // The dialog keeps the old name: a second upload of this showing finds no

@@ -46,7 +46,8 @@ public:
     void SetSubmitFile(const QString &path) { m_submitFile = path; }
     void SetPictureFile(const QString &path) { m_pictureFile = path; }
     QString SubmitFile() const { return m_submitFile; }
-    QString LastResponse() const { return m_response; }
+    // The body of the last upload's answer, as it arrived.
+    QByteArray LastResponse() const { return m_response; }
     THttpGet &Http() { return *m_http; }
 
     // FormShow, then the dialog modally through the dialog seam.
@@ -61,7 +62,7 @@ private:
     void FormCreate();
     void BuildFileTab();
     void SetUnderWay(bool underWay);
-    QByteArray PictureUrl(const QString &identifier) const;
+    QByteArray PictureUrl(const QByteArray &identifier) const;
     void RenameSubmitFile();
 
     QString m_binPath;
@@ -72,7 +73,7 @@ private:
     QString m_updatedExtension;
     QString m_submitFile;
     QString m_pictureFile;
-    QString m_response;
+    QByteArray m_response;
     THttpGet *m_http;
     bool m_closeAsked = false;
     bool m_webEnabled = false;

@@ -1,11 +1,10 @@
 #pragma once
+#include "THttpRequest.h"
 #include "THttpResult.h"
 
 #include <QtPlugin>
 
 #include <memory>
-
-class QUrl;
 
 // The HTTP exchange itself. It lives in the plugin KelvoHttp beside the
 // programs (src/submit/http), so that Qt Network is loaded only when a dialog
@@ -13,9 +12,9 @@ class QUrl;
 class THttpEngine {
 public:
     virtual ~THttpEngine() = default;
-    // Sends a GET of the URL and returns when the answer is in, the request
-    // failed or was cancelled, or nothing came from the server for timeoutMs.
-    virtual THttpResult Get(const QUrl &url, int timeoutMs) = 0;
+    // Sends the GET and returns when the answer is whole, the request failed
+    // or was cancelled, the answer passed its cap or the deadline passed.
+    virtual THttpResult Get(const THttpRequest &request) = 0;
     // Ends the running request as cancelled; nothing when none runs.
     virtual void Cancel() = 0;
 };
@@ -27,5 +26,5 @@ public:
     virtual std::unique_ptr<THttpEngine> CreateEngine() = 0;
 };
 
-#define THttpEngineFactory_iid "Tamrel.Kelvo.THttpEngineFactory/1"
+#define THttpEngineFactory_iid "Tamrel.Kelvo.THttpEngineFactory/2"
 Q_DECLARE_INTERFACE(THttpEngineFactory, THttpEngineFactory_iid)

@@ -1,10 +1,10 @@
 #include "THttpGet.h"
 
 #include "THttpEngine.h"
+#include "THttpTarget.h"
 
 #include <QDir>
 #include <QPluginLoader>
-#include <QUrl>
 
 THttpGet::THttpGet(const QString &binPath, QObject *parent)
     : QObject(parent)
@@ -46,17 +46,17 @@ THttpGet::Result THttpGet::Get(const QByteArray &url)
         result.error = QStringLiteral("另一个请求正在进行");
         return result;
     }
-    const QUrl target = QUrl::fromEncoded(url, QUrl::TolerantMode);
-    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
-        result.error = QStringLiteral("地址无效：") + QString::fromLatin1(url);
+    THttpRequest request;
+    if (!THttpTarget::Parse(url, &request, &result.error))
         return result;
-    }
+    request.deadlineMs = m_timeoutMs;
+    request.maxAnswerBytes = m_maxAnswerBytes;
     THttpEngine *engine = Engine(&result.error);
     if (!engine)
         return result;
     m_running = true;
     emit Started();
-    result = engine->Get(target, m_timeoutMs);
+    result = engine->Get(request);
     m_running = false;
     emit Finished();
     return result;

@@ -11,13 +11,16 @@ class THttpEngine;
 
 // One plain HTTP GET at a time, waited for in a local event loop so that the
 // window that asked goes on painting and can offer to cancel. No proxy, no
-// authentication, no redirects followed; only a 2xx answer counts as one.
+// authentication, no redirects followed; only a 2xx answer that arrived whole
+// within its cap and its deadline counts as one.
 // The exchange runs in the plugin KelvoHttp of the bin folder (THttpEngine),
 // loaded at the first request.
 class THttpGet : public QObject {
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 60000;
+    // The answers of the test and the upload are a few bytes.
+    static constexpr qint64 DefaultMaxAnswerBytes = 1 << 20;
     using Result = THttpResult;
 
     explicit THttpGet(const QString &binPath, QObject *parent = nullptr);
@@ -26,9 +29,12 @@ public:
     // The plugin's file in the bin folder.
     static QString PluginPath(const QString &binPath);
 
-    // A request that has had no answer for this long gives up.
+    // A request whose answer is not whole this long after it started gives
+    // up, however steadily bytes arrive.
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int Timeout() const { return m_timeoutMs; }
+    // An answer whose body passes this many bytes is a failure.
+    void SetMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
     // Sends the URL exactly as encoded and returns when the answer is in, the
     // request failed, timed out or was cancelled.
@@ -50,5 +56,6 @@ private:
     QString m_binPath;
     std::unique_ptr<THttpEngine> m_engine;
     int m_timeoutMs = DefaultTimeoutMs;
+    qint64 m_maxAnswerBytes = DefaultMaxAnswerBytes;
     bool m_running = false;
 };

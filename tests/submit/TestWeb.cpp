@@ -4,7 +4,9 @@
 #include "TFrmWeb.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
+#include "RawHttpServer.h"
 #include "ScriptedHttpServer.h"
+#include "TUploadAnswer.h"
 #include "TestRegistry.h"
 #include "TextCodec.h"
 #include "VirtualDisplay.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -95,6 +98,7 @@ private slots:
         TFrmWeb dialog(m_folder->bin(), m_folder->data() + "/a1.dda");
         dialog.SetSubmitFile(QStringLiteral("/d/a1.dda.xml"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("通过 Web 方式直接发送"));
+        QCOMPARE(dialog.GroupBox1->title(), QStringLiteral("Web 地址簿"));
         QCOMPARE(dialog.BtnTest->isEnabled(), testEnabled);
         QVERIFY(!dialog.BtnWeb->isEnabled());
         QCOMPARE(dialog.PageControl1->currentWidget(), dialog.TabFile);
@@ -249,30 +253,37 @@ private slots:
     void upload_data()
     {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("identifier");
-        QTest::newRow("ok and a record number") << QByteArray("ok123456789012345") << QStringLiteral("456789012345");
-        QTest::newRow("exactly ok") << QByteArray("ok") << QStringLiteral("ok");
-        QTest::newRow("upper-case OK fails") << QByteArray("OK123456789012") << QString();
-        QTest::newRow("anything else fails") << QByteArray("error") << QString();
+        QTest::addColumn<QByteArray>("identifier");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ok and a record number") << QByteArray("ok123456789012345") << QByteArray("456789012345")
+                                                << QStringLiteral("ok123456789012345");
+        QTest::newRow("exactly ok") << QByteArray("ok") << QByteArray("ok") << QStringLiteral("ok");
+        // The identifier is the answer's own last bytes, escaped where a URL
+        // would not carry them: a NUL no longer cuts the page's address.
+        QTest::newRow("NUL, GB2312 and URL bytes in the identifier")
+            << QByteArray("okAB\0-._~\xD6\xD0&=#", 14) << QByteArray("AB%00-._~%D6%D0%26%3D%23")
+            << QStringLiteral("okAB\uFFFD-._~中&=#");
+        QTest::newRow("upper-case OK fails") << QByteArray("OK123456789012") << QByteArray()
+                                             << QStringLiteral("OK123456789012");
+        QTest::newRow("anything else fails") << QByteArray("error") << QByteArray() << QStringLiteral("error");
     }
 
     void upload()
     {
         QFETCH(QByteArray, answer);
-        QFETCH(QString, identifier);
+        QFETCH(QByteArray, identifier);
+        QFETCH(QString, shown);
         auto dialog = makeDialog();
         m_server->answer(200, answer);
         m_server->serve("/pic.asp", "<html><body>picture</body></html>", "text/html");
         QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
-        // Qt's URL layer writes the unreserved "-._~" plain, which every server
-        // decodes to the same bytes as their escaped form.
-        const QByteArray encoded = "/up.asp?data=%3Ca%2Db%2Ec%5Fd%7E%3E%D6%D0%2520b%3C%2Fa%3E";
-        QCOMPARE(m_server->targets().value(0), QByteArray("/up.asp?data=%3Ca-b.c_d~%3E%D6%D0%2520b%3C%2Fa%3E"));
-        QCOMPARE(QByteArray::fromPercentEncoding(m_server->targets().value(0)), QByteArray::fromPercentEncoding(encoded));
+        // The request line carries the encoded data byte for byte, the
+        // escapes of "-", ".", "_" and "~" included.
+        QCOMPARE(m_server->targets().value(0), QByteArray("/up.asp?data=%3Ca%2Db%2Ec%5Fd%7E%3E%D6%D0%2520b%3C%2Fa%3E"));
         QCOMPARE(m_server->requests().first().header("User-Agent"), UserAgent);
         QCOMPARE(m_server->requests().first().header("Accept"), Accept);
-        QCOMPARE(dialog->LastResponse(), QString::fromLatin1(answer));
-        QCOMPARE(dialog->MemoResult->toPlainText(), QString::fromLatin1(answer));
+        QCOMPARE(dialog->LastResponse(), answer);
+        QCOMPARE(dialog->MemoResult->toPlainText(), shown);
         if (identifier.isEmpty()) {
             QCOMPARE(m_script->texts(), QStringList{QStringLiteral("上传文件出错！")});
             QCOMPARE(m_script->requests().first().title, QStringLiteral("错误"));
@@ -283,10 +294,48 @@ private slots:
             QCOMPARE(dialog->PageControl1->currentWidget(), dialog->TabPicture);
             // The picture's own path, not encoded, with the picture extension.
             const QByteArray path = QFile::encodeName(m_folder->data()) + "/%CD%BC%201.jpg";
-            QCOMPARE(dialog->PicturePage->Url(),
-                     m_server->base() + "/pic.asp?id=" + identifier.toLatin1() + "&strPath=" + path);
+            QCOMPARE(dialog->PicturePage->Url(), m_server->base() + "/pic.asp?id=" + identifier + "&strPath=" + path);
         }
         QVERIFY(QFile::exists(m_copy));
+    }
+
+    // A long answer that begins with "ok": the tab shows a bounded part of
+    // it and says that it is cut; the identifier is still the answer's end.
+    void longAnswerIsShownInPart()
+    {
+        auto dialog = makeDialog();
+        QByteArray answer = "ok" + QByteArray(300 * 1024, 'x');
+        // A double-byte character across the cut is left out whole.
+        answer[TUploadAnswer::ShownBytes - 1] = '\xD6';
+        answer[TUploadAnswer::ShownBytes] = '\xD0';
+        answer += "ABCDEFGHIJKL";
+        m_server->answer(200, answer);
+        QVERIFY(ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        const QString text = dialog->MemoResult->toPlainText();
+        QVERIFY2(text.size() < 2 * TUploadAnswer::ShownBytes, QByteArray::number(text.size()).constData());
+        QVERIFY(text.startsWith(QStringLiteral("okxxx")));
+        QVERIFY(!text.contains(QChar::ReplacementCharacter));
+        QVERIFY(text.contains(QStringLiteral("应答共 %1 字节").arg(answer.size())));
+        QVERIFY(text.contains(QStringLiteral("只显示前 %1 字节").arg(TUploadAnswer::ShownBytes - 1)));
+        QCOMPARE(dialog->LastResponse(), answer);
+        QVERIFY(dialog->PicturePage->Url().contains("/pic.asp?id=ABCDEFGHIJKL&strPath="));
+    }
+
+    // Fifty megabytes that begin with "ok" are refused at the cap, quickly
+    // and plainly; nothing of them reaches the tab or the picture page.
+    void hugeAnswerIsRefused()
+    {
+        auto dialog = makeDialog();
+        RawHttpServer huge({{"HTTP/1.1 200 OK\r\nContent-Length: 52428802\r\n\r\nok"}, 0, QByteArray(64 * 1024, 'x'), true});
+        dialog->CobWeb->setEditText(QString::fromLatin1(huge.base()) + "/");
+        QVERIFY(!ErrorGuard::run([&] { dialog->BtnWebClick(); }));
+        QCOMPARE(m_script->requests().size(), 1);
+        QCOMPARE(m_script->requests().first().kind, Dialogs::Kind::Error);
+        QVERIFY2(m_script->requests().first().text.contains(QStringLiteral("超过 1 MB")),
+                 qPrintable(m_script->requests().first().text));
+        QVERIFY(dialog->MemoResult->toPlainText().isEmpty());
+        QVERIFY(dialog->PicturePage->Url().isEmpty());
+        QVERIFY(dialog->BtnExit->isEnabled());
     }
 
     void uploadsOfOneShowingAreListed()

@@ -1,76 +1,134 @@
 #include "TNetworkHttpEngine.h"
 
 #include "ClientHttpHeaders.h"
+#include "THttpAnswerReader.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 
-TNetworkHttpEngine::TNetworkHttpEngine()
+#include <memory>
+
+namespace {
+
+// What is read from the socket at a time, and what it may hold unread.
+constexpr qint64 ReadPiece = 64 * 1024;
+constexpr qint64 SocketBuffer = 256 * 1024;
+
+QByteArray requestBytes(const THttpRequest &request)
 {
-    m_manager.setProxy(QNetworkProxy::NoProxy);
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QByteArray bytes = "GET " + request.target + " HTTP/1.1\r\n";
+    bytes += "Host: " + request.hostHeader + "\r\n";
+    bytes += QByteArray("Accept: ") + ClientHttpHeaders::Accept + "\r\n";
+    bytes += QByteArray("User-Agent: ") + ClientHttpHeaders::UserAgent + "\r\n";
+    bytes += "Connection: close\r\n\r\n";
+    return bytes;
 }
 
-THttpResult TNetworkHttpEngine::Get(const QUrl &url, int timeoutMs)
+} // namespace
+
+void TNetworkHttpEngine::Read(QTcpSocket *socket, THttpAnswerReader *reader)
+{
+    while (reader->state() == THttpAnswerReader::State::Reading && socket->bytesAvailable() > 0) {
+        const QByteArray piece = socket->read(ReadPiece);
+        if (piece.isEmpty())
+            break;
+        reader->Feed(piece);
+        // A refusal needs no body.
+        if (reader->HasHead() && (reader->Status() < 200 || reader->Status() > 299))
+            break;
+    }
+    const bool refused = reader->HasHead() && (reader->Status() < 200 || reader->Status() > 299);
+    if ((reader->state() != THttpAnswerReader::State::Reading || refused) && m_loop)
+        m_loop->quit();
+}
+
+THttpResult TNetworkHttpEngine::Get(const THttpRequest &request)
 {
     THttpResult result;
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept", ClientHttpHeaders::Accept);
-    request.setRawHeader("User-Agent", ClientHttpHeaders::UserAgent);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    std::unique_ptr<QTcpSocket> socket;
+    if (request.secure)
+        socket = std::make_unique<QSslSocket>();
+    else
+        socket = std::make_unique<QTcpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->setReadBufferSize(SocketBuffer);
+    THttpAnswerReader reader(request.maxAnswerBytes);
 
-    m_cancelled = false;
-    m_timedOut = false;
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QNetworkReply *reply = m_manager.get(request);
-    m_reply = reply;
-    // Any sign of life from the server starts the wait afresh.
-    auto restart = [&timer, timeoutMs] { timer.start(timeoutMs); };
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, restart);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, restart);
-    QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
-        m_timedOut = true;
-        reply->abort();
+    m_loop = &loop;
+    m_cancelled = false;
+    bool timedOut = false;
+    QString socketError;
+    // One deadline for the whole exchange: bytes that trickle in do not
+    // move it.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
     });
-    restart();
-    if (!reply->isFinished())
-        loop.exec();
-    timer.stop();
-    m_reply = nullptr;
+    const QByteArray bytes = requestBytes(request);
+    auto send = [&] { socket->write(bytes); };
+    if (request.secure)
+        QObject::connect(static_cast<QSslSocket *>(socket.get()), &QSslSocket::encrypted, &loop, send);
+    else
+        QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] { Read(socket.get(), &reader); });
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, [&] {
+        Read(socket.get(), &reader);
+        reader.End();
+        loop.quit();
+    });
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        // The server's close ends the answer; the rest ends the exchange.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        socketError = socket->errorString();
+        loop.quit();
+    });
 
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())
-        result.body = reply->readAll();
+    deadline.start(request.deadlineMs);
+    if (request.secure)
+        static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(QString::fromLatin1(request.host), request.port);
+    else
+        socket->connectToHost(QString::fromLatin1(request.host), request.port);
+    if (socketError.isEmpty())
+        loop.exec();
+    deadline.stop();
+    m_loop = nullptr;
+    socket->disconnect();
+    socket->abort();
+
+    const bool refused = reader.HasHead() && (reader.Status() < 200 || reader.Status() > 299);
+    result.status = reader.HasHead() ? reader.Status() : 0;
     result.cancelled = m_cancelled;
-    result.timedOut = m_timedOut;
-    if (m_timedOut) {
-        result.error = QStringLiteral("服务器在 %1 秒内没有应答").arg(timeoutMs / 1000);
-    } else if (m_cancelled) {
+    result.timedOut = timedOut && !m_cancelled;
+    if (m_cancelled) {
         result.error = QStringLiteral("请求已取消");
-    } else if (reply->error() != QNetworkReply::NoError && result.status == 0) {
-        result.error = reply->errorString();
-    } else if (result.status < 200 || result.status > 299) {
-        result.error = QStringLiteral("服务器应答 HTTP %1 %2")
-                           .arg(result.status)
-                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-    } else {
+    } else if (refused) {
+        result.error = QStringLiteral("服务器应答 HTTP %1 %2").arg(reader.Status()).arg(QString::fromLatin1(reader.Reason()));
+    } else if (reader.state() == THttpAnswerReader::State::Failed) {
+        result.error = reader.Error();
+    } else if (reader.state() == THttpAnswerReader::State::Done) {
         result.ok = true;
+        result.body = reader.Body();
+    } else if (timedOut) {
+        result.error = QStringLiteral("服务器在 %1 秒内没有给出完整的应答").arg(request.deadlineMs / 1000.0);
+    } else if (!socketError.isEmpty()) {
+        result.error = socketError;
+    } else {
+        result.error = QStringLiteral("服务器的应答不完整");
     }
-    reply->deleteLater();
     return result;
 }
 
 void TNetworkHttpEngine::Cancel()
 {
-    if (!m_reply)
+    if (!m_loop)
         return;
     m_cancelled = true;
-    m_reply->abort();
+    m_loop->quit();
 }

@@ -1,22 +1,24 @@
 #pragma once
 #include "THttpEngine.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 
-// The HTTP exchange through Qt Network: no proxy, no redirects followed, no
-// cookies kept, never an answer from a cache.
+class QEventLoop;
+class QTcpSocket;
+class THttpAnswerReader;
+
+// The HTTP exchange on a socket of Qt Network: the request line carries the
+// target byte for byte (a URL layer would rewrite its escapes), no proxy,
+// no redirects followed, no cookies, no cache. The answer is read as it
+// comes and judged by THttpAnswerReader.
 class TNetworkHttpEngine : public THttpEngine {
 public:
-    TNetworkHttpEngine();
-
-    THttpResult Get(const QUrl &url, int timeoutMs) override;
+    THttpResult Get(const THttpRequest &request) override;
     void Cancel() override;
 
 private:
-    QNetworkAccessManager m_manager;
-    QPointer<QNetworkReply> m_reply;
+    void Read(QTcpSocket *socket, THttpAnswerReader *reader);
+
+    QPointer<QEventLoop> m_loop;
     bool m_cancelled = false;
-    bool m_timedOut = false;
 };
