@@ -2,6 +2,7 @@
 // data file into them, against QUiLoader loading an equivalent .ui file (the
 // same widgets at the same places with the same values), in one run.
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "DateText.h"
 #include "Dialogs.h"
 #include "LoadView.h"
@@ -303,7 +304,7 @@ Result measure(int controls, int runs, const QString &root)
 
     auto engine = [&](QWidget *panel) {
         LoadView(templatePath, panel);
-        ReadDataFile(iniPath, dataPath, panel);
+        TViewBinding::forPanel(panel)->loadFrom(iniPath, dataPath);
     };
     auto uiLoader = [&](QWidget *panel) {
         QFile file(uiPath);
@@ -333,12 +334,12 @@ double measureWrite(int controls, int runs, const QString &root)
     QWidget window;
     auto *panel = new QWidget(&window);
     LoadView(folder + QStringLiteral("/view.xml"), panel);
-    ReadDataFile(folder + QStringLiteral("/dataprint.ini"), folder + QStringLiteral("/data.dda"), panel);
+    TViewBinding::forPanel(panel)->loadFrom(folder + QStringLiteral("/dataprint.ini"), folder + QStringLiteral("/data.dda"));
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        WriteDataFile(folder + QStringLiteral("/dataprint.ini"), folder + QStringLiteral("/saved.dda"), panel);
+        TViewBinding::forPanel(panel)->saveTo(folder + QStringLiteral("/dataprint.ini"), folder + QStringLiteral("/saved.dda"));
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return median(times);

@@ -1,9 +1,5 @@
 #include "CertificateTitles.h"
 
-QStringList PredefinedTitles;
-QStringList AssignedTitles;
-int TitleCount = 0;
-
 namespace {
 bool isTrimmed(QChar c)
 {

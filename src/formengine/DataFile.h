@@ -1,22 +1,24 @@
 #pragma once
+#include <QList>
 #include <QString>
 
-class QWidget;
-class QObject;
+class TCertificateTitles;
+class TFormData;
 class XmlElement;
 
-// Writing a view into a data file through the kind's field map, reading it
-// back, and the derived files of submission. Errors are thrown as KelvoError.
+// Writing a document's data into a data file through the kind's field map,
+// reading it back, and the derived files of submission. No window takes part;
+// errors are thrown as KelvoError.
 
-// The whole document is built in memory before anything is written, and the
-// file is replaced in one step: a save that fails leaves the old file whole.
-void WriteDataFile(const QString &iniPath, const QString &fileName, QWidget *panel);
-// Every value is read before any control changes: a file that fails to load
-// leaves the view as it was.
-void ReadDataFile(const QString &iniPath, const QString &fileName, QWidget *panel);
-QString GetControlValue(QWidget *panel, int tag);
-void SetControlValue(QWidget *control, const QString &value);
-QString FindCertificateTitle(const XmlElement &docInfo, const QString &path);
+// Writes the fields above 100 that the map names, in form order. The whole
+// document is built in memory before anything is written, and the file is
+// replaced in one step: a save that fails leaves the old file whole.
+void WriteDataFile(const QString &iniPath, const QString &fileName, const TFormData &data);
+// Reads every field above 100 that the map names and returns those fields
+// in form order. Everything is read before data changes: a file that fails
+// to load leaves data as it was.
+QList<int> ReadDataFile(const QString &iniPath, const QString &fileName, TFormData &data);
+QString FindCertificateTitle(const XmlElement &docInfo, const QString &path, TCertificateTitles &titles);
 QString GetPictureFile(const QString &dataFile);
 QString MakeSubmitCopy(const QString &dataFile);
 

@@ -1,6 +1,9 @@
 #include "LoadView.h"
 
 #include "CertificateTitles.h"
+#include "TCertificateTitles.h"
+#include "TFormData.h"
+#include "TViewBinding.h"
 #include "KelvoError.h"
 #include "TCreateView.h"
 #include "TFieldMap.h"
@@ -98,21 +101,38 @@ QStringList itemList(const XmlElement &element, const QString &listName)
     return items;
 }
 
-void addControl(const XmlElement &element, TCreateView &builder)
+// A check box of a certificate is known by its name alone; its caption,
+// when not blank, is the entry's predefined title.
+void noteCertificate(const XmlElement &element, TCertificateTitles &titles)
 {
-    TViewBounds::CheckCount(builder.Count() + 1);
-    TViewStruct record;
-    ReadViewStruct(element, record);
-    builder.AddView(record);
+    const QString defaultValue = element.attribute(QStringLiteral("defaultvalue"));
+    if (element.attribute(QStringLiteral("name")).toUpper().contains(QLatin1String("CB_OWNER_UR"))
+        && !isBlank(defaultValue))
+        titles.addPredefined(defaultValue);
 }
 
-void readControls(const XmlElement &view, TCreateView &builder)
+void addControl(const XmlElement &element, QList<TViewStruct> &records, TCertificateTitles &titles)
 {
+    TViewBounds::CheckCount(int(records.size()) + 1);
+    TViewStruct record;
+    ReadViewStruct(element, record);
+    noteCertificate(element, titles);
+    records.append(record);
+}
+
+// The control records of a template, two levels deep, and its certificate titles.
+QList<TViewStruct> readControls(const XmlDocument &document, TCertificateTitles &titles)
+{
+    QList<TViewStruct> records;
+    const XmlElement view = document.root().firstChild(QStringLiteral("view"));
+    if (view.isNull())
+        return records;
     for (const XmlElement &element : view.children()) {
-        addControl(element, builder);
+        addControl(element, records, titles);
         for (const XmlElement &child : element.children())
-            addControl(child, builder);
+            addControl(child, records, titles);
     }
+    return records;
 }
 
 QList<int> tagsOf(const QList<TViewStruct> &records)
@@ -139,10 +159,6 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     TViewBounds::Check(record, describe(element));
 
     const QString defaultValue = element.attribute(QStringLiteral("defaultvalue"));
-    if (record.Name.toUpper().contains(QLatin1String("CB_OWNER_UR")) && !isBlank(defaultValue))
-        PredefinedTitles.append(defaultValue);
-    TitleCount = int(PredefinedTitles.size());
-
     if (record.Type == QLatin1String("page")) {
         record.Bg = element.attribute(QStringLiteral("bg"));
     } else {
@@ -161,29 +177,59 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     }
 }
 
-void LoadView(const QString &templatePath, QWidget *panel, TViewHost *host)
+namespace {
+
+// A view that fails to build is no view: the panel's data stay those of the
+// last view that was built.
+void buildView(const QString &templatePath, QWidget *panel, TViewHost *host, TViewBinding *binding)
 {
     const XmlDocument document = XmlDocument::load(templatePath);
-    // A view that fails to build is no view: the certificate titles stay
-    // those of the last view that was built.
-    const QStringList predefinedBefore = PredefinedTitles;
-    const QStringList assignedBefore = AssignedTitles;
-    const int countBefore = TitleCount;
+    TCertificateTitles titles;
+    TCreateView builder(panel, host);
+    builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
+    inTemplate(templatePath, [&] {
+        for (const TViewStruct &record : readControls(document, titles))
+            builder.AddView(record);
+    });
+    // A map whose fields nest would save files that never open again.
+    TFieldMap(builder.Folder() + QStringLiteral("dataprint.ini")).checkNesting(tagsOf(builder.Views()));
+    inTemplate(templatePath, [&] { builder.Build(); });
+    binding->data().setCertificates(titles);
+    binding->readView();
+}
+
+} // namespace
+
+void LoadView(const QString &templatePath, QWidget *panel, TViewHost *host)
+{
+    buildView(templatePath, panel, host, TViewBinding::forPanel(panel));
+}
+
+void LoadView(const QString &templatePath, QWidget *panel, const std::shared_ptr<TFormData> &data,
+              TViewHost *host)
+{
+    TViewBinding *binding = TViewBinding::forPanel(panel);
+    const std::shared_ptr<TFormData> before = binding->sharedData();
+    binding->setData(data);
     try {
-        TCreateView builder(panel, host);
-        builder.setFolder(QDir(QFileInfo(templatePath).absolutePath()).path() + QLatin1Char('/'));
-        const XmlElement view = document.root().firstChild(QStringLiteral("view"));
-        inTemplate(templatePath, [&] {
-            if (!view.isNull())
-                readControls(view, builder);
-        });
-        // A map whose fields nest would save files that never open again.
-        TFieldMap(builder.Folder() + QStringLiteral("dataprint.ini")).checkNesting(tagsOf(builder.Views()));
-        inTemplate(templatePath, [&] { builder.Build(); });
+        buildView(templatePath, panel, host, binding);
     } catch (...) {
-        PredefinedTitles = predefinedBefore;
-        AssignedTitles = assignedBefore;
-        TitleCount = countBefore;
+        binding->setData(before);
         throw;
     }
+}
+
+void LoadFormData(const QString &templatePath, TFormData &data)
+{
+    const XmlDocument document = XmlDocument::load(templatePath);
+    TCertificateTitles titles;
+    QList<TViewStruct> records;
+    inTemplate(templatePath, [&] { records = readControls(document, titles); });
+    TFormData fields;
+    for (const TViewStruct &record : records) {
+        if (TCreateView::MakesControl(record.Type))
+            fields.addField(record.Tag);
+    }
+    fields.setCertificates(titles);
+    data = fields;
 }

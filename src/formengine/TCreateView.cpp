@@ -1,6 +1,5 @@
 #include "TCreateView.h"
 
-#include "CertificateTitles.h"
 #include "ControlTag.h"
 #include "DateText.h"
 #include "Dialogs.h"
@@ -94,10 +93,16 @@ struct RejectingScope {
 
 TCreateView::TCreateView(QWidget *panel, TViewHost *host) : m_owner(panel), m_parent(panel), m_host(host)
 {
-    PredefinedTitles = QStringList();
-    AssignedTitles = QStringList();
-    // A view without certificate boxes must not inherit the previous view's count.
-    TitleCount = 0;
+}
+
+bool TCreateView::MakesControl(const QString &type)
+{
+    static const QStringList types{
+        QStringLiteral("page"),     QStringLiteral("edit"),       QStringLiteral("memo"),
+        QStringLiteral("checkbox"), QStringLiteral("listbox"),    QStringLiteral("radiogroup"),
+        QStringLiteral("combobox"), QStringLiteral("selpic"),     QStringLiteral("datetimepicker"),
+        QStringLiteral("label")};
+    return types.contains(type);
 }
 
 void TCreateView::AddView(const TViewStruct &record)

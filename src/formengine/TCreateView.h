@@ -30,6 +30,8 @@ public:
     void setFolder(const QString &folder) { m_folder = folder; }
 
     void AddView(const TViewStruct &record);
+    // Whether a record of this type makes a control (the others are skipped).
+    static bool MakesControl(const QString &type);
     // Creates every control with the panel hidden. On failure the controls
     // created so far are deleted and the panel is left as it was.
     void Build();

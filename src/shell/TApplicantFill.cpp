@@ -1,7 +1,7 @@
 #include "TApplicantFill.h"
 
 #include "ControlTag.h"
-#include "DataFile.h"
+#include "TViewBinding.h"
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "TApplicantInfo.h"

@@ -13,11 +13,13 @@
 #include "TApplicantFill.h"
 #include "TDocPanel.h"
 #include "TDocument.h"
+#include "TFormData.h"
 #include "TFrameSelPic.h"
 #include "TFrmMain.h"
 #include "TRecentFiles.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
+#include "TViewBinding.h"
 #include "TViewHost.h"
 #include "TextCodec.h"
 
@@ -208,8 +210,9 @@ TFrmChild *TDocManager::NewDocument(int kind)
     m_area->setActiveSubWindow(child);
     EnableDocumentActions(true);
     emit DocumentCountChanged(int(Windows().size()));
+    auto data = std::make_shared<TFormData>();
     try {
-        LoadView(type.TemplatePath, child->Panel, child->ViewHost());
+        LoadView(type.TemplatePath, child->Panel, data, child->ViewHost());
     } catch (...) {
         // No window without its tab stays behind.
         DiscardDocument(child);
@@ -218,7 +221,7 @@ TFrmChild *TDocManager::NewDocument(int kind)
     child->Panel->FitToContents();
 
     auto document = std::make_unique<TDocument>(++m_documentCounter, kind, type.MenuCaption,
-                                                type.TemplatePath);
+                                                type.TemplatePath, data);
     TDocument *created = document.get();
     m_documents.push_back(std::move(document));
     connect(created, &TDocument::Changed, this, &TDocManager::ShowDocumentState);
@@ -291,7 +294,7 @@ bool TDocManager::OpenDataFile(const QString &path)
     if (!child)
         return false;
     try {
-        ReadDataFile(MappingFile(kind), path, child->Panel);
+        TViewBinding::forPanel(child->Panel)->loadFrom(MappingFile(kind), path);
     } catch (...) {
         // A file that cannot be read leaves no half-filled document behind.
         DiscardDocument(child);
@@ -358,7 +361,7 @@ void TDocManager::Save(const QString &logCaption)
         return;
     }
     const QString file = document->Path();
-    WriteDataFile(MappingFile(document->Kind()), file, child->Panel);
+    TViewBinding::forPanel(child->Panel)->saveTo(MappingFile(document->Kind()), file);
     Log(QStringLiteral("保存"), logCaption);
     document->SetModified(false);
     EnableSave(false);

@@ -2,16 +2,20 @@
 
 #include "DataFileKind.h"
 #include "ProductTitle.h"
+#include "TFormData.h"
 
 TDocument::TDocument(int number, int kind, const QString &kindCaption, const QString &templatePath,
-                     QObject *parent)
+                     std::shared_ptr<TFormData> data, QObject *parent)
     : QObject(parent)
     , m_number(number)
     , m_kind(kind)
     , m_kindCaption(kindCaption)
     , m_templatePath(templatePath)
+    , m_data(data ? std::move(data) : std::make_shared<TFormData>())
 {
 }
+
+TDocument::~TDocument() = default;
 
 bool TDocument::Exported() const
 {

@@ -2,15 +2,25 @@
 #include <QObject>
 #include <QString>
 
-// One open document: which file it is, of which kind, and whether it holds
-// changes that are not on disk. Its window caption and tab text are derived
+#include <memory>
+
+class TFormData;
+
+// One open document: which file it is, of which kind, its data, and whether
+// it holds changes that are not on disk. Its window caption and tab text are derived
 // from it and never read back.
 class TDocument : public QObject {
     Q_OBJECT
 public:
-    // A new, untitled document of a kind; it starts modified.
+    // A new, untitled document of a kind, with the data of its view (empty
+    // data when none); it starts modified.
     TDocument(int number, int kind, const QString &kindCaption, const QString &templatePath,
-              QObject *parent = nullptr);
+              std::shared_ptr<TFormData> data = nullptr, QObject *parent = nullptr);
+    ~TDocument() override;
+
+    // The values, certificate titles and field verdicts; its view shares them.
+    TFormData &FormData() const { return *m_data; }
+    const std::shared_ptr<TFormData> &SharedFormData() const { return m_data; }
 
     // The document number, which its window and tab carry as their Tag.
     int Number() const { return m_number; }
@@ -47,4 +57,5 @@ private:
     QString m_templatePath;
     QString m_path;
     bool m_modified = true;
+    std::shared_ptr<TFormData> m_data;
 };

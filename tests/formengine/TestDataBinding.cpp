@@ -1,6 +1,8 @@
-#include "CertificateTitles.h"
+#include "TCertificateTitles.h"
+#include "TFormData.h"
 #include "ControlTag.h"
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "DateText.h"
 #include "ElementPath.h"
 #include "KelvoError.h"
@@ -101,6 +103,9 @@ private:
         m_panel = new QWidget(m_window.get());
     }
 
+    // The certificate title state of the view's data.
+    const TCertificateTitles &titles() const { return TViewBinding::forPanel(m_panel)->data().certificates(); }
+
     template <typename T>
     T *find(const QString &name)
     {
@@ -152,7 +157,7 @@ private slots:
         find<QCheckBox>("CB_OWNER_UR1")->setChecked(true);
         find<TFrameSelPic>("S1")->LEPicPath->setText("D:\\pic\\ad.jpg");
         const QString file = path("a1.dda");
-        WriteDataFile(path("dataprint.ini"), file, m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), file);
 
         const QByteArray bytes = readFile(file);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"GB2312\"?>"));
@@ -188,11 +193,11 @@ private slots:
         find<QLineEdit>("E1")->setText("123456789012");
         find<QComboBox>("C1")->setCurrentIndex(2);
         find<QCheckBox>("CB_OWNER_UR1")->setChecked(true);
-        WriteDataFile(path("dataprint.ini"), path("a1.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("a1.dda"));
 
         rebuild();
         LoadView(path("example.xml"), m_panel, m_host.get());
-        ReadDataFile(path("dataprint.ini"), path("a1.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("a1.dda"));
         QCOMPARE(find<QLineEdit>("E1")->text(), QStringLiteral("123456789012"));
         QCOMPARE(find<QComboBox>("C1")->currentText(), QStringLiteral("文"));
         QVERIFY(find<QCheckBox>("CB_OWNER_UR1")->isChecked());
@@ -201,7 +206,7 @@ private slots:
     void uncheckedCertificatesGiveAnEmptyDocInfo()
     {
         LoadView(copyExample(m_dir->path()), m_panel, m_host.get());
-        WriteDataFile(path("dataprint.ini"), path("a1.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("a1.dda"));
         const XmlDocument document = XmlDocument::load(path("a1.dda"));
         QCOMPARE(childTexts(document.root().firstChild("DocInfo")), QStringList{QString()});
         const XmlDocument copy = XmlDocument::load(MakeSubmitCopy(path("a1.dda")));
@@ -219,12 +224,12 @@ private slots:
         find<QLineEdit>("Empty")->setText("e");
         find<QLineEdit>("Mapped")->setText("m");
         writeGbXml(path("old.dda"), "<Session><Old>旧</Old><Low>x</Low><A><Mapped>读</Mapped></A></Session>");
-        ReadDataFile(path("dataprint.ini"), path("old.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("old.dda"));
         QCOMPARE(find<QLineEdit>("Low")->text(), QStringLiteral("low"));
         QCOMPARE(find<QLineEdit>("Unmapped")->text(), QStringLiteral("un"));
         QCOMPARE(find<QLineEdit>("Mapped")->text(), QStringLiteral("读"));
 
-        WriteDataFile(path("dataprint.ini"), path("old.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("old.dda"));
         const XmlDocument document = XmlDocument::load(path("old.dda"));
         QCOMPARE(childNames(document.root()), (QStringList{"A", "CheckDigit"}));
     }
@@ -234,9 +239,9 @@ private slots:
         writeGbXml(path("t.xml"), singlePage(field("edit", "E", 101)));
         LoadView(path("t.xml"), m_panel, m_host.get());
         find<QLineEdit>("E")->setText("x");
-        WriteDataFile(path("none.ini"), path("a.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("none.ini"), path("a.dda"));
         QCOMPARE(childNames(XmlDocument::load(path("a.dda")).root()), QStringList{"CheckDigit"});
-        ReadDataFile(path("none.ini"), path("a.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("none.ini"), path("a.dda"));
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("x"));
     }
 
@@ -250,12 +255,12 @@ private slots:
         find<QCheckBox>("B")->setChecked(true);
         find<QCheckBox>("C")->setChecked(true);
         QCOMPARE(GetControlValue(m_panel, 101), QStringLiteral("丙"));
-        WriteDataFile(path("dataprint.ini"), path("c.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("c.dda"));
         QCOMPARE(XmlDocument::load(path("c.dda")).root().firstChild("Choice").text(), QStringLiteral("丙"));
 
         rebuild();
         LoadView(path("t.xml"), m_panel, m_host.get());
-        ReadDataFile(path("dataprint.ini"), path("c.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("c.dda"));
         QVERIFY(!find<QCheckBox>("A")->isChecked());
         QVERIFY(!find<QCheckBox>("B")->isChecked());
         QVERIFY(find<QCheckBox>("C")->isChecked());
@@ -292,7 +297,7 @@ private slots:
         find<TDatePicker>("D")->setPickedDate(QDate(2021, 3, 4));
         writeJpeg(path("ad.jpg"), 30, 20);
         find<TFrameSelPic>("S")->setPicturePath(path("ad.jpg"));
-        WriteDataFile(path("dataprint.ini"), path("all.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("all.dda"));
 
         const XmlDocument document = XmlDocument::load(path("all.dda"));
         QCOMPARE(childTexts(document.root().firstChild("A")),
@@ -303,7 +308,7 @@ private slots:
 
         rebuild();
         LoadView(path("t.xml"), m_panel, m_host.get());
-        ReadDataFile(path("dataprint.ini"), path("all.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("all.dda"));
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("单行"));
         QCOMPARE(find<TMemo>("M")->toPlainText(), QStringLiteral("第一行\n第二行"));
         QCOMPARE(find<QComboBox>("K")->currentText(), QStringLiteral("自由文本"));
@@ -329,7 +334,7 @@ private slots:
         find<QCheckBox>("C")->setChecked(true);
         writeGbXml(path("m.dda"), "<Session><K>X</K><F>不在</F><L>不在</L><R>不在</R><C>yes</C>"
                                   "<S>/gone/ad.jpg</S></Session>");
-        ReadDataFile(path("dataprint.ini"), path("m.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("m.dda"));
         QCOMPARE(find<QComboBox>("K")->currentText(), QStringLiteral("X"));
         QCOMPARE(find<QComboBox>("F")->currentIndex(), -1);   // shows the stored value instead
         QCOMPARE(find<QListWidget>("L")->currentRow(), 1);
@@ -348,7 +353,7 @@ private slots:
         writeFile(path("dataprint.ini"), "[data]\r\n101=Session_Q\r\n");
         LoadView(path("t.xml"), m_panel, m_host.get());
         writeGbXml(path("q.dda"), "<Session><Q>BETA</Q></Session>");
-        ReadDataFile(path("dataprint.ini"), path("q.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("q.dda"));
         QCOMPARE(find<QComboBox>("Q")->currentText(), QStringLiteral("Beta"));
     }
 
@@ -356,8 +361,8 @@ private slots:
     {
         LoadView(copyExample(m_dir->path()), m_panel, m_host.get());
         find<QLineEdit>("E1")->setText("123456789012");
-        WriteDataFile(path("dataprint.ini"), path("1.dda"), m_panel);
-        WriteDataFile(path("dataprint.ini"), path("2.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("1.dda"));
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("2.dda"));
         const QByteArray first = readFile(path("1.dda"));
         const QByteArray second = readFile(path("2.dda"));
         QVERIFY(first.contains("<CheckDigit>"));
@@ -418,21 +423,21 @@ private slots:
     void submissionCopyLoadsIntoCertificateBoxes()
     {
         buildCertificateView();
-        QCOMPARE(TitleCount, 14);
+        QCOMPARE(titles().count(), 14);
         writeGbXml(path("s.dda.xml"),
                    "<Session><CheckDigit>Zg==</CheckDigit><DocInfo>"
                    "<Row>1</Row><CertificateTitle>证书3</CertificateTitle>"
                    "<Row>2</Row><CertificateTitle>证书7</CertificateTitle>"
                    "<Row>3</Row><CertificateTitle>X</CertificateTitle>"
                    "<Row>4</Row><CertificateTitle>Y</CertificateTitle></DocInfo></Session>");
-        ReadDataFile(path("dataprint.ini"), path("s.dda.xml"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("s.dda.xml"));
         for (int i = 1; i <= 14; ++i)
             QCOMPARE(find<QCheckBox>(QStringLiteral("cb_owner_ur%1").arg(i))->isChecked(), i == 3 || i == 7);
         QCOMPARE(find<QLineEdit>("Extra15")->text(), QStringLiteral("X"));
         QCOMPARE(find<QLineEdit>("Extra16")->text(), QStringLiteral("Y"));
         QCOMPARE(find<QLineEdit>("Extra17")->text(), QString());
-        QCOMPARE(AssignedTitles, (QStringList{"X", "Y"}));
-        QCOMPARE(TitleCount, 16);
+        QCOMPARE(titles().assigned(), (QStringList{"X", "Y"}));
+        QCOMPARE(titles().count(), 16);
     }
 
     void plainDataFilesNeverUseTheTitleSearch()
@@ -442,13 +447,13 @@ private slots:
         // Pairs as in a copy, but the file is a data file: entries are read as they stand.
         writeGbXml(path("p.dda"), "<Session><DocInfo><file1/><file2>证书2</file2>"
                                   "<Row>1</Row><CertificateTitle>证书3</CertificateTitle></DocInfo></Session>");
-        ReadDataFile(path("dataprint.ini"), path("p.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("p.dda"));
         QVERIFY(!find<QCheckBox>("cb_owner_ur1")->isChecked());
         QVERIFY(find<QCheckBox>("cb_owner_ur2")->isChecked());
         QVERIFY(!find<QCheckBox>("cb_owner_ur3")->isChecked());
         QCOMPARE(find<QLineEdit>("Extra15")->text(), QString());
-        QVERIFY(AssignedTitles.isEmpty());
-        QCOMPARE(TitleCount, 14);
+        QVERIFY(titles().assigned().isEmpty());
+        QCOMPARE(titles().count(), 14);
     }
 
     void findCertificateTitleCases_data()
@@ -470,13 +475,14 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, titleCount);
         QFETCH(QString, expected);
-        PredefinedTitles = QStringList{"a", "B", "C"};
-        AssignedTitles.clear();
-        TitleCount = titleCount;
+        TCertificateTitles titles;
+        for (const char *title : {"a", "B", "C"})
+            titles.addPredefined(QString::fromLatin1(title));
+        titles.setCount(titleCount);
         const XmlDocument document = XmlDocument::parse(
             "<DocInfo><Row>1</Row><CertificateTitle>b</CertificateTitle><Row>2</Row>"
             "<CertificateTitle>c</CertificateTitle><Row>3</Row><CertificateTitle>Extra</CertificateTitle></DocInfo>");
-        const QString found = FindCertificateTitle(document.root(), path);
+        const QString found = FindCertificateTitle(document.root(), path, titles);
         QCOMPARE(found, expected);
     }
 
@@ -518,7 +524,7 @@ private slots:
         const QByteArray old = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Session><A><Good>old</Good></A></Session>\n";
         writeFile(path("keep.dda"), old);
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
-        QVERIFY_THROWS_EXCEPTION(KelvoError, WriteDataFile(path("dataprint.ini"), path("keep.dda"), m_panel));
+        QVERIFY_THROWS_EXCEPTION(KelvoError, TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("keep.dda")));
         QCOMPARE(readFile(path("keep.dda")), old);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
         QVERIFY(m_dialogs->requests().isEmpty());
@@ -556,7 +562,7 @@ private slots:
         buildView(singlePage(field("edit", "E", 101, "defaultvalue=\"留\"") + field("memo", "M", 102)), map);
         writeFile(path("bad.dda"), bytes);
         try {
-            ReadDataFile(path("dataprint.ini"), path("bad.dda"), m_panel);
+            TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("bad.dda"));
             QFAIL("the load did not fail");
         } catch (const KelvoError &e) {
             QVERIFY(!e.message().isEmpty());
@@ -566,7 +572,7 @@ private slots:
         }
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("留"));
         QVERIFY(m_dialogs->requests().isEmpty());
-        QVERIFY_THROWS_EXCEPTION(KelvoError, ReadDataFile(path("dataprint.ini"), path("none.dda"), m_panel));
+        QVERIFY_THROWS_EXCEPTION(KelvoError, TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("none.dda")));
     }
 
     void dataFileInAnotherEncodingLoads()
@@ -574,7 +580,7 @@ private slots:
         buildView(singlePage(field("edit", "E", 101)), "101=Session_A_E\r\n");
         writeFile(path("u.dda"), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Session><A><E>镕铸</E></A></Session>")
                                       .toUtf8());
-        ReadDataFile(path("dataprint.ini"), path("u.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("u.dda"));
         QCOMPARE(find<QLineEdit>("E")->text(), QStringLiteral("镕铸"));
     }
 
@@ -595,12 +601,12 @@ private slots:
         buildView(singlePage(field("datetimepicker", "D", 101) + field("edit", "After", 102)),
                   "101=Session_A_D\r\n102=Session_A_After\r\n");
         writeGbXml(path("d.dda"), QStringLiteral("<Session><A><D>%1</D><After>后</After></A></Session>").arg(stored));
-        ReadDataFile(path("dataprint.ini"), path("d.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("d.dda"));
         auto *picker = find<TDatePicker>("D");
         QVERIFY(picker->isEmpty());
         QCOMPARE(picker->text().trimmed(), stored);
         QCOMPARE(find<QLineEdit>("After")->text(), QStringLiteral("后"));
-        WriteDataFile(path("dataprint.ini"), path("d2.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("d2.dda"));
         QCOMPARE(XmlDocument::load(path("d2.dda")).root().firstChild("A").firstChild("D").text(), stored);
         // Once the user steps the date, the picker holds a date of its own.
         m_window->show();
@@ -608,7 +614,7 @@ private slots:
         QTest::keyClick(picker, Qt::Key_Up);
         QVERIFY(!picker->isEmpty());
         QVERIFY(picker->keptText().isEmpty());
-        WriteDataFile(path("dataprint.ini"), path("d3.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("d3.dda"));
         const QString stepped = XmlDocument::load(path("d3.dda")).root().firstChild("A").firstChild("D").text();
         QVERIFY2(DateText::fromText(stepped).isValid(), qPrintable(stepped));
     }
@@ -631,14 +637,14 @@ private slots:
         buildView(singlePage(field("combobox", "F", 101, "check=\"false\" itemindex=\"0\" items=\"kinds\"")),
                   "101=Session_F\r\n");
         writeGbXml(path("f.dda"), QStringLiteral("<Session><F>%1</F></Session>").arg(stored));
-        ReadDataFile(path("dataprint.ini"), path("f.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("f.dda"));
         auto *combo = find<TComboBox>("F");
         QCOMPARE(combo->currentIndex(), index);
         QCOMPARE(combo->valueText(), stored);
         if (index < 0)
             QCOMPARE(combo->placeholderText(), stored);
         QCOMPARE(GetControlValue(m_panel, 101), stored);
-        WriteDataFile(path("dataprint.ini"), path("f2.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->saveTo(path("dataprint.ini"), path("f2.dda"));
         QCOMPARE(XmlDocument::load(path("f2.dda")).root().firstChild("F").text(), stored);
         combo->setCurrentIndex(2);
         QCOMPARE(combo->valueText(), QStringLiteral("文"));
@@ -649,7 +655,7 @@ private slots:
     {
         buildView(singlePage(field("datetimepicker", "D", 101)), "101=Session_D\r\n");
         writeGbXml(path("d.dda"), "<Session><D>2019年5月6日</D></Session>");
-        ReadDataFile(path("dataprint.ini"), path("d.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("d.dda"));
         QCOMPARE(find<TDatePicker>("D")->pickedDate(), QDate(2019, 5, 6));
     }
 
@@ -698,7 +704,7 @@ private slots:
     {
         LoadView(copyExample(m_dir->path()), m_panel, m_host.get());
         writeGbXml(path("c.dda"), "<Session><DocInfo><file1>药品广告审查表</file1></DocInfo></Session>");
-        ReadDataFile(path("dataprint.ini"), path("c.dda"), m_panel);
+        TViewBinding::forPanel(m_panel)->loadFrom(path("dataprint.ini"), path("c.dda"));
         QVERIFY(find<QCheckBox>("CB_OWNER_UR1")->isChecked());
         QVERIFY(m_host->modified);
     }

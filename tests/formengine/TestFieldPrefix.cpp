@@ -1,4 +1,5 @@
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "ElementPath.h"
 #include "LoadView.h"
 #include "FormTestSupport.h"
@@ -36,7 +37,7 @@ private:
 
     QString savedNumber()
     {
-        WriteDataFile(path("dataprint.ini"), path("out.dda"), m_panel.get());
+        TViewBinding::forPanel(m_panel.get())->saveTo(path("dataprint.ini"), path("out.dda"));
         const XmlDocument saved = XmlDocument::load(path("out.dda"));
         return ElementPath::GetNodeText(saved.root(), ElementPath::SplitPath("Session_AdvInfo_ApplyNo"));
     }
@@ -80,7 +81,7 @@ private slots:
         QVERIFY(edit);
         const QString element = stored.isNull() ? QString() : QStringLiteral("<ApplyNo>%1</ApplyNo>").arg(stored);
         writeGbXml(path("in.dda"), QStringLiteral("<Session><AdvInfo>%1</AdvInfo></Session>").arg(element));
-        ReadDataFile(path("dataprint.ini"), path("in.dda"), m_panel.get());
+        TViewBinding::forPanel(m_panel.get())->loadFrom(path("dataprint.ini"), path("in.dda"));
         QCOMPARE(edit->text(), shown);
         QCOMPARE(GetControlValue(m_panel.get(), 101120), saved);
         QCOMPARE(savedNumber(), saved);

@@ -1,4 +1,7 @@
-#include "CertificateTitles.h"
+#include "TCertificateTitles.h"
+#include "TFormData.h"
+#include "TViewBinding.h"
+#include "XmlDocument.h"
 #include "ControlTag.h"
 #include "DateText.h"
 #include "KelvoError.h"
@@ -80,6 +83,9 @@ private:
         writeGbXml(path, body);
         return path;
     }
+
+    // The certificate title state of the view's data.
+    const TCertificateTitles &titles() const { return TViewBinding::forPanel(m_panel)->data().certificates(); }
 
     void build(const QString &body)
     {
@@ -173,9 +179,9 @@ private slots:
         // from its background role.
         const QImage painted = box->grab().toImage();
         QCOMPARE(QColor(painted.pixel(painted.width() - 2, painted.height() / 2)), QColor(Qt::white));
-        QCOMPARE(PredefinedTitles, QStringList{QStringLiteral("药品广告审查表")});
-        QCOMPARE(TitleCount, 1);
-        QVERIFY(AssignedTitles.isEmpty());
+        QCOMPARE(titles().predefined(), QStringList{QStringLiteral("药品广告审查表")});
+        QCOMPARE(titles().count(), 1);
+        QVERIFY(titles().assigned().isEmpty());
 
         auto *frame = qobject_cast<TFrameSelPic *>(control(m_panel, "S1"));
         QVERIFY(frame);
@@ -316,13 +322,13 @@ private slots:
                                 + element("checkbox", "CB_OWNER_UR4", 102, "defaultvalue=\"   \"")
                                 + element("memo", "xCb_Owner_Ur5", 103, "defaultvalue=\"备忘\"")
                                 + element("checkbox", "Other", 104, "defaultvalue=\"不是\""))));
-        QCOMPARE(PredefinedTitles, (QStringList{" 许可证 ", "备忘"}));
-        QCOMPARE(TitleCount, 2);
+        QCOMPARE(titles().predefined(), (QStringList{" 许可证 ", "备忘"}));
+        QCOMPARE(titles().count(), 2);
 
         // The next build replaces the state.
         build(viewTemplate(QString()));
-        QVERIFY(PredefinedTitles.isEmpty());
-        QCOMPARE(TitleCount, 0);
+        QVERIFY(titles().predefined().isEmpty());
+        QCOMPARE(titles().count(), 0);
     }
 
     void checkValuesAreMatchedExactly_data()
@@ -637,11 +643,13 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, expected);
         m_panel->resize(333, 222);
-        const int childrenBefore = int(m_panel->children().size());
         // The title state is that of the last view that was built.
-        PredefinedTitles = QStringList{QStringLiteral("前一个")};
-        AssignedTitles = QStringList{QStringLiteral("已用")};
-        TitleCount = 2;
+        TCertificateTitles before;
+        before.addPredefined(QStringLiteral("前一个"));
+        before.find(XmlDocument::parse("<DocInfo><Row>1</Row><CertificateTitle>已用</CertificateTitle></DocInfo>").root(),
+                    QStringLiteral("Session_DocInfo_file2"));
+        TViewBinding::forPanel(m_panel)->data().setCertificates(before);
+        const int childrenBefore = int(m_panel->children().size());
         try {
             build(body);
             QFAIL("the build did not fail");
@@ -655,9 +663,9 @@ private slots:
         }
         QCOMPARE(int(m_panel->children().size()), childrenBefore);
         QVERIFY(viewControls(m_panel).isEmpty());
-        QCOMPARE(PredefinedTitles, QStringList{QStringLiteral("前一个")});
-        QCOMPARE(AssignedTitles, QStringList{QStringLiteral("已用")});
-        QCOMPARE(TitleCount, 2);
+        QCOMPARE(titles().predefined(), QStringList{QStringLiteral("前一个")});
+        QCOMPARE(titles().assigned(), QStringList{QStringLiteral("已用")});
+        QCOMPARE(titles().count(), 2);
         QCOMPARE(m_panel->size(), QSize(333, 222));
         QVERIFY(!m_panel->isHidden());
     }

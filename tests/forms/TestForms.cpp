@@ -1,5 +1,6 @@
 #include "ControlTag.h"
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "DateText.h"
 #include "ElementPath.h"
 #include "FieldPrefix.h"
@@ -332,7 +333,7 @@ private slots:
             expected.insert(tag, value);
         }
         const QString file = m_tmp.filePath(QStringLiteral("round") + folder);
-        WriteDataFile(kind.iniPath(), file, panel.get());
+        TViewBinding::forPanel(panel.get())->saveTo(kind.iniPath(), file);
         const XmlDocument doc = XmlDocument::load(file);
         const QMap<int, QString> data = kind.dataMap();
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
@@ -340,7 +341,7 @@ private slots:
             QVERIFY2(!e.isNull(), qPrintable(it.value()));
         }
         const auto again = build(kind);
-        ReadDataFile(kind.iniPath(), file, again.get());
+        TViewBinding::forPanel(again.get())->loadFrom(kind.iniPath(), file);
         for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
             QCOMPARE(GetControlValue(again.get(), it.key()), it.value());
     }
@@ -393,7 +394,7 @@ private slots:
         QVERIFY(QImageReader(ShippedKind::formsOut() + QStringLiteral("/data/") + picture).canRead());
 
         const auto panel = build(kind);
-        ReadDataFile(kind.iniPath(), file, panel.get());
+        TViewBinding::forPanel(panel.get())->loadFrom(kind.iniPath(), file);
         QCOMPARE(GetPictureFile(file), QStringLiteral(KELVO_STAGE_DIR "/data/") + picture);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{12}$")).match(GetControlValue(panel.get(), 101121)).hasMatch());
         QVERIFY(!GetControlValue(panel.get(), 101001).isEmpty());
@@ -404,7 +405,7 @@ private slots:
 
         // Saved again from the view, it comes out the same up to its stamp.
         const QString resaved = m_tmp.filePath(QStringLiteral("resaved") + folder);
-        WriteDataFile(kind.iniPath(), resaved, panel.get());
+        TViewBinding::forPanel(panel.get())->saveTo(kind.iniPath(), resaved);
         const XmlDocument a = XmlDocument::load(file);
         const XmlDocument b = XmlDocument::load(resaved);
         QCOMPARE(elementOrder(a.root()), elementOrder(b.root()));
@@ -572,7 +573,7 @@ private slots:
         QCOMPARE(GetControlValue(panel.get(), controlTag(edit)), prefix);
 
         const QString file = ShippedKind::formsOut() + QStringLiteral("/data/") + sample;
-        ReadDataFile(kind.iniPath(), file, panel.get());
+        TViewBinding::forPanel(panel.get())->loadFrom(kind.iniPath(), file);
         const XmlDocument doc = XmlDocument::load(file);
         const QString stored = ElementPath::GetNodeText(doc.root(), ElementPath::SplitPath(kind.dataMap().value(controlTag(edit))));
         QVERIFY2(stored.startsWith(prefix), qPrintable(stored));

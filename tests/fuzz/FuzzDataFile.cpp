@@ -1,6 +1,7 @@
 // Data files read into the shipped drug form: a file that loads saves, and
 // loading that save and saving again gives the same file but the save stamp.
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "FuzzSupport.h"
 #include "KelvoError.h"
 #include "LoadView.h"
@@ -40,16 +41,16 @@ int runInput(const uint8_t *data, size_t size)
     const QString ini = kindFolder + QStringLiteral("dataprint.ini");
     const QString input = FuzzSupport::writeInput(QStringLiteral("input.dda"), FuzzSupport::bytesOf(data, size));
     try {
-        ReadDataFile(ini, input, panel);
+        TViewBinding::forPanel(panel)->loadFrom(ini, input);
     } catch (const KelvoError &) {
         return 0;
     }
     const QString first = FuzzSupport::workFolder() + QStringLiteral("/first.dda");
     const QString second = FuzzSupport::workFolder() + QStringLiteral("/second.dda");
     try {
-        WriteDataFile(ini, first, panel);
-        ReadDataFile(ini, first, panel);
-        WriteDataFile(ini, second, panel);
+        TViewBinding::forPanel(panel)->saveTo(ini, first);
+        TViewBinding::forPanel(panel)->loadFrom(ini, first);
+        TViewBinding::forPanel(panel)->saveTo(ini, second);
     } catch (const KelvoError &e) {
         FuzzSupport::fail("a file that loaded does not save and load again", e.message().toUtf8());
     }

@@ -7,6 +7,7 @@
 //       every key of one of two generations of settings written in turn
 // After each complete save it prints "saved <generation>".
 #include "DataFile.h"
+#include "TViewBinding.h"
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "LoadView.h"
@@ -50,7 +51,7 @@ int saveData(const QString &kindFolder, const QString &templateName, const QStri
     for (int i = 0;; ++i) {
         const int g = i % 2;
         fillView(&panel, g);
-        WriteDataFile(ini, file, &panel);
+        TViewBinding::forPanel(&panel)->saveTo(ini, file);
         said(g);
     }
 }

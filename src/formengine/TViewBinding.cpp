@@ -1,0 +1,203 @@
+#include "TViewBinding.h"
+
+#include "ControlTag.h"
+#include "DataFile.h"
+#include "FieldPrefix.h"
+#include "TComboBox.h"
+#include "TDatePicker.h"
+#include "TFormData.h"
+#include "TFrameSelPic.h"
+#include "TMemo.h"
+#include "TRadioGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <optional>
+
+namespace {
+
+// One repaint for the whole view instead of one per control.
+class UpdatesPaused {
+public:
+    explicit UpdatesPaused(QWidget *panel) : m_panel(panel), m_enabled(panel->updatesEnabled())
+    {
+        m_panel->setUpdatesEnabled(false);
+    }
+    ~UpdatesPaused() { m_panel->setUpdatesEnabled(m_enabled); }
+    UpdatesPaused(const UpdatesPaused &) = delete;
+    UpdatesPaused &operator=(const UpdatesPaused &) = delete;
+
+private:
+    QWidget *m_panel;
+    bool m_enabled;
+};
+
+// The view's controls by field number, in creation order, once per operation.
+struct ControlIndex {
+    explicit ControlIndex(const QWidget *panel)
+    {
+        const QList<QWidget *> controls = viewControls(panel);
+        for (QWidget *control : controls) {
+            const int tag = controlTag(control);
+            auto found = byTag.find(tag);
+            if (found == byTag.end()) {
+                tags.append(tag);
+                found = byTag.insert(tag, {});
+            }
+            found->append(control);
+        }
+    }
+    QList<int> tags;
+    QHash<int, QList<QWidget *>> byTag;
+};
+
+QString selectedListText(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+// What one control gives its field; nothing for an unchecked check box, which
+// leaves the value the earlier controls gave.
+std::optional<QString> contribution(const QWidget *control)
+{
+    if (auto *frame = qobject_cast<const TFrameSelPic *>(control))
+        return frame->picturePath();
+    if (auto *picker = qobject_cast<const TDatePicker *>(control))
+        return picker->valueText();
+    if (auto *memo = qobject_cast<const TMemo *>(control))
+        return memo->valueText();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+        return plain->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return fieldPrefix(edit) + edit->text();
+    if (auto *combo = qobject_cast<const TComboBox *>(control))
+        return combo->valueText();
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    if (auto *box = qobject_cast<const QCheckBox *>(control)) {
+        if (box->isChecked())
+            return box->text();
+        return std::nullopt;
+    }
+    if (auto *list = qobject_cast<const QListWidget *>(control))
+        return selectedListText(list);
+    if (auto *group = qobject_cast<const TRadioGroup *>(control))
+        return group->selectedText();
+    return QString();
+}
+
+QString fieldValue(const QList<QWidget *> &controls)
+{
+    QString value;
+    for (const QWidget *control : controls) {
+        if (std::optional<QString> given = contribution(control))
+            value = *given;
+    }
+    return value;
+}
+
+void setListValue(QListWidget *list, const QString &value)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == value) {
+            list->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+TViewBinding::TViewBinding(QWidget *panel) : QObject(panel), m_panel(panel), m_data(std::make_shared<TFormData>())
+{
+    setObjectName(QStringLiteral("TViewBinding"));
+}
+
+TViewBinding *TViewBinding::forPanel(QWidget *panel)
+{
+    if (auto *existing = panel->findChild<TViewBinding *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new TViewBinding(panel);
+}
+
+void TViewBinding::setData(std::shared_ptr<TFormData> data)
+{
+    m_data = data ? std::move(data) : std::make_shared<TFormData>();
+}
+
+void TViewBinding::readView()
+{
+    const ControlIndex index(m_panel);
+    TFormData &data = *m_data;
+    data.clearFields();
+    for (int tag : index.tags)
+        data.setValue(tag, fieldValue(index.byTag.value(tag)));
+}
+
+void TViewBinding::showFields(const QList<int> &tags)
+{
+    const ControlIndex index(m_panel);
+    {
+        const UpdatesPaused paused(m_panel);
+        for (int tag : tags) {
+            const QString value = m_data->value(tag);
+            for (QWidget *control : index.byTag.value(tag))
+                SetControlValue(control, value);
+        }
+    }
+    for (int tag : tags)
+        m_data->setValue(tag, fieldValue(index.byTag.value(tag)));
+}
+
+void TViewBinding::saveTo(const QString &iniPath, const QString &fileName)
+{
+    readView();
+    WriteDataFile(iniPath, fileName, *m_data);
+}
+
+void TViewBinding::loadFrom(const QString &iniPath, const QString &fileName)
+{
+    readView();
+    showFields(ReadDataFile(iniPath, fileName, *m_data));
+}
+
+QString GetControlValue(QWidget *panel, int tag)
+{
+    QList<QWidget *> carriers;
+    for (QWidget *control : viewControls(panel)) {
+        if (controlTag(control) == tag)
+            carriers.append(control);
+    }
+    return fieldValue(carriers);
+}
+
+void SetControlValue(QWidget *control, const QString &value)
+{
+    if (auto *frame = qobject_cast<TFrameSelPic *>(control))
+        frame->setPicturePath(value);
+    else if (auto *picker = qobject_cast<TDatePicker *>(control))
+        picker->setValueText(value);
+    else if (auto *memo = qobject_cast<TMemo *>(control))
+        memo->setValueText(value);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        plain->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(withoutFieldPrefix(fieldPrefix(edit), value));
+    else if (auto *combo = qobject_cast<TComboBox *>(control))
+        combo->setValueText(value);
+    else if (auto *box = qobject_cast<QCheckBox *>(control)) {
+        if (value == box->text())
+            box->setChecked(true);
+    } else if (auto *list = qobject_cast<QListWidget *>(control))
+        setListValue(list, value);
+    else if (auto *group = qobject_cast<TRadioGroup *>(control)) {
+        const int index = int(group->items().indexOf(value));
+        if (index >= 0)
+            group->setItemIndex(index);
+    }
+}
