@@ -198,17 +198,3 @@ QImage TSplashPicture::Picture()
     const QImage stored = storedPicture();
     return stored.isNull() ? Draw() : stored;
 }
-
-QPixmap TSplashPicture::Render()
-{
-    return QPixmap::fromImage(Picture());
-}
-
-QPixmap TSplashPicture::RenderFramed()
-{
-    QPixmap framed(Width + 2, Height + 2);
-    framed.fill(Qt::black);
-    QPainter p(&framed);
-    p.drawPixmap(1, 1, Render());
-    return framed;
-}

@@ -16,9 +16,6 @@ public:
 
     // The picture; the stored pixels themselves where possible, not a copy.
     static QImage Picture();
-    static QPixmap Render();
-    // The picture inside a one-pixel black frame.
-    static QPixmap RenderFramed();
     // Draws the picture in code: the splash's with the version under the
     // name; the About window's without it, since its label shows the version.
     enum class Variant { Splash, About };

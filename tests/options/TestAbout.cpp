@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QResource>
 #include <QtTest>
 
 // The About window and the version read back from a program file.
@@ -68,7 +69,18 @@ void TestAbout::builtInPicture()
     QVERIFY(about.Label1->font().bold());
     QCOMPARE(about.Label1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(TSplashPicture::Picture().size(), QSize(441, 271));
+    // The picture is the stored pixels the build drew, not one drawn now.
+    const QResource stored(QString::fromLatin1(TSplashPicture::ResourcePath));
+    QVERIFY(stored.isValid());
+    QCOMPARE(stored.size(), qint64(TSplashPicture::Width) * TSplashPicture::Height * 4);
+    const QImage picture = TSplashPicture::Picture();
+    QCOMPARE(picture.size(), QSize(441, 271));
+    const QImage storedPixels(stored.data(), TSplashPicture::Width, TSplashPicture::Height,
+                              TSplashPicture::Width * 4, TSplashPicture::StoredFormat);
+    QCOMPARE(picture, storedPixels);
+    // Suitably aligned, the stored pixels are used in place.
+    if (reinterpret_cast<quintptr>(stored.data()) % alignof(quint32) == 0)
+        QCOMPARE(static_cast<const void *>(picture.constBits()), static_cast<const void *>(stored.data()));
 }
 
 void TestAbout::pictureBesideTheProgram()

@@ -1,8 +1,13 @@
 #include "ShellTestSupport.h"
+#include "TFusionFills.h"
+
+#include <functional>
 
 using namespace ShellTest;
 
-// The style's own drawing of Fusion's band and frame.
+// The style's own drawing of Fusion's band and frame: with fills, to Fusion's
+// pixels. Each row also says whether the fills draw that shape themselves, so
+// that a fill path that gives up and leaves it to Fusion is noticed.
 class TestAppStyle : public QObject {
     Q_OBJECT
 private slots:
@@ -15,12 +20,13 @@ void TestAppStyle::styleDrawsFusionPixels_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("darkPalette");
-    QTest::newRow("toolbar band, full width") << "band" << QSize(1280, 30) << false;
-    QTest::newRow("toolbar band, narrow and tall") << "band" << QSize(90, 70) << false;
-    QTest::newRow("toolbar band, dark palette") << "band" << QSize(640, 28) << true;
-    QTest::newRow("tab frame, folder panel") << "frame" << QSize(200, 900) << false;
-    QTest::newRow("tab frame, small") << "frame" << QSize(5, 6) << false;
-    QTest::newRow("tab frame, dark palette") << "frame" << QSize(300, 400) << true;
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("toolbar band, full width") << "band" << QSize(1280, 30) << false << true;
+    QTest::newRow("toolbar band, narrow and tall") << "band" << QSize(90, 70) << false << true;
+    QTest::newRow("toolbar band, dark palette") << "band" << QSize(640, 28) << true << true;
+    QTest::newRow("tab frame, folder panel") << "frame" << QSize(200, 900) << false << true;
+    QTest::newRow("tab frame, small") << "frame" << QSize(5, 6) << false << true;
+    QTest::newRow("tab frame, dark palette") << "frame" << QSize(300, 400) << true << true;
 }
 
 void TestAppStyle::styleDrawsFusionPixels()
@@ -28,6 +34,7 @@ void TestAppStyle::styleDrawsFusionPixels()
     QFETCH(QString, element);
     QFETCH(QSize, size);
     QFETCH(bool, darkPalette);
+    QFETCH(bool, filled);
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QVERIFY(fusion);
     TAppStyle ours;
@@ -41,39 +48,56 @@ void TestAppStyle::styleDrawsFusionPixels()
         palette.setColor(QPalette::Window, QColor(53, 57, 61));
         palette.setColor(QPalette::Button, QColor(70, 74, 80));
     }
+    QStyleOptionToolBar bandOption;
+    bandOption.initFrom(band);
+    bandOption.palette = palette;
+    bandOption.rect = QRect(QPoint(0, 0), size);
+    bandOption.state |= QStyle::State_Horizontal;
+    bandOption.toolBarArea = Qt::TopToolBarArea;
+    bandOption.positionOfLine = QStyleOptionToolBar::OnlyOne;
+    QStyleOptionTabWidgetFrame frameOption;
+    frameOption.initFrom(tabs);
+    frameOption.palette = palette;
+    frameOption.rect = QRect(QPoint(0, 0), size);
+    frameOption.shape = QTabBar::RoundedNorth;
+    const bool isBand = element == QLatin1String("band");
 
-    auto render = [&](QStyle &style) {
+    auto render = [&](const std::function<void(QPainter &)> &draw) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 120));
         QPainter painter(&image);
-        if (element == QLatin1String("band")) {
-            QStyleOptionToolBar option;
-            option.initFrom(band);
-            option.palette = palette;
-            option.rect = image.rect();
-            option.state |= QStyle::State_Horizontal;
-            option.toolBarArea = Qt::TopToolBarArea;
-            option.positionOfLine = QStyleOptionToolBar::OnlyOne;
-            style.drawControl(QStyle::CE_ToolBar, &option, &painter, band);
-        } else {
-            QStyleOptionTabWidgetFrame option;
-            option.initFrom(tabs);
-            option.palette = palette;
-            option.rect = image.rect();
-            option.shape = QTabBar::RoundedNorth;
-            style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
-        }
+        draw(painter);
         return image;
     };
-    const QImage expected = render(*fusion);
-    const QImage actual = render(ours);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
-                                     .arg(x).arg(y)
-                                     .arg(actual.pixel(x, y), 8, 16)
-                                     .arg(expected.pixel(x, y), 8, 16)));
+    auto byStyle = [&](QStyle &style) {
+        return render([&](QPainter &painter) {
+            if (isBand)
+                style.drawControl(QStyle::CE_ToolBar, &bandOption, &painter, band);
+            else
+                style.drawPrimitive(QStyle::PE_FrameTabWidget, &frameOption, &painter, tabs);
+        });
+    };
+    const QImage expected = byStyle(*fusion);
+    const QImage actual = byStyle(ours);
+    // The path the style takes: the fills draw these shapes themselves.
+    bool drawnByFills = false;
+    const QImage fills = render([&](QPainter &painter) {
+        drawnByFills = isBand ? TFusionFills::drawToolBarBand(fusion.get(), bandOption, &painter, band)
+                              : TFusionFills::drawTabPageFrame(fusion.get(), frameOption, &painter, tabs);
+    });
+    QCOMPARE(drawnByFills, filled);
+    for (const QImage *image : {&actual, &fills}) {
+        if (image == &fills && !drawnByFills)
+            continue;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (image->pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("%1, pixel %2,%3: %4 instead of %5")
+                                         .arg(image == &fills ? QStringLiteral("fills") : QStringLiteral("style"))
+                                         .arg(x).arg(y)
+                                         .arg(image->pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)));
+    }
 }
 
 KELVO_REGISTER_TEST(TestAppStyle)

@@ -3,6 +3,7 @@
 #include "TFontPreload.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -32,11 +33,22 @@ void TestFontPreload::textMeasuresTheSameWhileFontsAreRead()
     QCOMPARE(QFontMetrics(font).horizontalAdvance(text), during);
 }
 
+// The threads of this process, as the system lists them.
+static int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Destroyed at once, even while the thread still reads the fonts, it has
+// ended its thread: none is left running into the application's end.
 void TestFontPreload::endsWhenDestroyedAtOnce()
 {
-    for (int i = 0; i < 3; ++i)
+    const int before = threadCount();
+    for (int i = 0; i < 3; ++i) {
         const TFontPreload fonts;
-    QVERIFY(!QFontDatabase::families().isEmpty());
+        QCOMPARE(threadCount(), before + 1);
+    }
+    QCOMPARE(threadCount(), before);
 }
 
 KELVO_REGISTER_TEST(TestFontPreload)
