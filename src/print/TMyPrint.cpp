@@ -4,6 +4,7 @@
 #include "ElementPath.h"
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "ReportGlyphs.h"
 #include "TPictureCheck.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
@@ -129,7 +130,7 @@ void TMyPrint::print(Kind kind)
         ~Closer() { project.Close(); }
     } closer{*m_project};
     passParameters(drug ? m_drugParams : m_deviceParams, kind);
-    if (!picturesConfirmed())
+    if (!picturesConfirmed() || !charactersConfirmed())
         return;
     m_project->Execute();
 }
@@ -160,6 +161,25 @@ bool TMyPrint::picturesConfirmed()
         }
     }
     return true;
+}
+
+// A character that no face of the system draws would print as a blank or a
+// box: the user hears of it with its field, and prints anyway or stops.
+bool TMyPrint::charactersConfirmed()
+{
+    constexpr int kShown = 10;
+    const QList<ReportGlyphs::Missing> missing = ReportGlyphs::missing(
+        *m_project->project(), [this](const QString &name) { return m_project->GetParam(name); });
+    if (missing.isEmpty())
+        return true;
+    QStringList lines;
+    for (const ReportGlyphs::Missing &m : missing.mid(0, kShown))
+        lines.append(QStringLiteral("%1：%2").arg(m.field, ReportGlyphs::describe(m.character)));
+    if (missing.size() > kShown)
+        lines.append(QStringLiteral("……共 %1 处").arg(missing.size()));
+    const QString question = QStringLiteral("以下字符没有可以打印它的字体，打印出来将是空白或方框：\r\n%1\r\n\r\n是否继续打印？")
+                                 .arg(lines.join(QStringLiteral("\r\n")));
+    return Dialogs::question(question, productTitle(), Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
 void TMyPrint::passParameters(const TParamList &list, Kind kind)

@@ -54,6 +54,7 @@ private:
     void addCertificates(TParamList &list, Kind kind) const;
     void passParameters(const TParamList &list, Kind kind);
     bool picturesConfirmed();
+    bool charactersConfirmed();
 
     std::unique_ptr<TRvSystem> m_system;
     std::unique_ptr<TRvProject> m_project;

@@ -31,6 +31,8 @@ private slots:
     void longContentGoesOnSheets();
     void pictureAskedThroughTheSeam_data();
     void pictureAskedThroughTheSeam();
+    void charactersBeyondTheSongFace_data();
+    void charactersBeyondTheSongFace();
 
 private:
     QString newFolder(const QString &name);
@@ -494,6 +496,67 @@ void TestKelvoPrt::pictureAskedThroughTheSeam()
     QVERIFY2(records.first().text.contains(gone) && records.first().text.contains(QStringLiteral("文件不存在")),
              qPrintable(records.first().text));
     QCOMPARE(QFile::exists(pdf), exitCode == 0);
+}
+
+void TestKelvoPrt::charactersBeyondTheSongFace_data()
+{
+    QTest::addColumn<QString>("name");      // the applicant's name, printed in 申请单位 名称
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("asked");     // empty: nothing asked
+    const QString ambulance = QString::fromUcs4(U"\U0001F691");
+    const QString nothing = QString::fromUcs4(U"\U0010FFFD");
+    // Drawn by the symbol face where the Song face has no glyph.
+    QTest::newRow("emoji") << QStringLiteral("虚构%1示例公司").arg(ambulance) << QString() << 0 << QString();
+    const QString asked = QStringLiteral("以下字符没有可以打印它的字体，打印出来将是空白或方框：\r\n"
+                                         "申请单位 名称：“%1”（U+10FFFD）\r\n\r\n是否继续打印？")
+                              .arg(nothing);
+    QTest::newRow("no face draws it, printed anyway")
+        << QStringLiteral("虚构%1示例公司").arg(nothing) << QStringLiteral("yes\n") << 0 << asked;
+    QTest::newRow("no face draws it, stopped")
+        << QStringLiteral("虚构%1示例公司").arg(nothing) << QStringLiteral("no\n") << 1 << asked;
+}
+
+// A character the form shows does not vanish on paper without a word.
+void TestKelvoPrt::charactersBeyondTheSongFace()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answers);
+    QFETCH(int, exitCode);
+    QFETCH(QString, asked);
+    const QString work = newFolder(QStringLiteral("glyphs"));
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
+    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), QString());
+    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_Applicant_Name")), name);
+    data.save(QDir(work).filePath(QStringLiteral("a.dda")));
+    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
+                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
+    const QString pdf = QDir(work).filePath(QStringLiteral("out.pdf"));
+    QProcess process;
+    start(process, work, runtime, answers, pdf);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), exitCode);
+    const QList<Record> records = readRecords(recordPath(work));
+    QCOMPARE(records.size(), asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty()) {
+        QCOMPARE(records.first().kind, QStringLiteral("question"));
+        QCOMPARE(records.first().text, asked);
+    }
+    QCOMPARE(QFile::exists(pdf), exitCode == 0);
+    if (exitCode != 0)
+        return;
+    // The text around the character prints; the emoji's glyph comes from the
+    // symbol face, which only it brings into the PDF.
+    QVERIFY(withoutSpaces(pdfText(pdf)).contains(QStringLiteral("虚构")));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY(fonts.waitForFinished(30000));
+    const QByteArray faces = fonts.readAllStandardOutput();
+    if (asked.isEmpty())
+        QVERIFY2(faces.contains("Symbola"), faces.constData());
 }
 
 KELVO_REGISTER_TEST(TestKelvoPrt)
