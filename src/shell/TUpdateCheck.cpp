@@ -6,6 +6,7 @@
 #include "UpdaterIdentity.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 TUpdateCheck::TUpdateCheck(const QString &updatePath, QObject *parent)
@@ -45,7 +46,21 @@ void TUpdateCheck::TimerUpdateTimer()
     }
     if (Platform::instance().findWindow(UpdaterIdentity::WindowClass(), UpdaterIdentity::WindowTitle()))
         return;
+    // The system's package manager updates a tree this user cannot write;
+    // the updater could only fail there, every three minutes.
+    if (!CanUpdateTree()) {
+        TimerUpdate->stop();
+        return;
+    }
     StartUpdater({QStringLiteral("Param")});
+}
+
+bool TUpdateCheck::CanUpdateTree() const
+{
+    const QFileInfo folder(m_updatePath);
+    QDir root(folder.absoluteFilePath());
+    root.cdUp();
+    return folder.isWritable() && QFileInfo(root.absolutePath()).isWritable();
 }
 
 void TUpdateCheck::UpdateExecute()

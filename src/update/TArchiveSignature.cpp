@@ -5,6 +5,7 @@
 #include "TArchiveVerifier.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <sodium.h>
@@ -96,7 +97,7 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
     const QByteArray sha256 = feed(file, digest) ? digest.Digest() : QByteArray();
     if (sha256.isEmpty())
         throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    const QByteArray message = TArchiveVerifier::SignedMessage(sha256);
+    const QByteArray message = TArchiveVerifier::SignedMessage(QFileInfo(path).fileName(), sha256);
     QByteArray signature(SignatureBytes, Qt::Uninitialized);
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, bytesOf(message),
                          quint64(message.size()), bytesOf(secretKey));
@@ -109,6 +110,6 @@ bool TArchiveSignature::VerifyFile(const QString &path, const QByteArray &signat
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    TArchiveVerifier verifier(signature, publicKey);
+    TArchiveVerifier verifier(QFileInfo(path).fileName(), signature, publicKey);
     return feed(file, verifier) && verifier.Finish();
 }

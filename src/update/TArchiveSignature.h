@@ -3,7 +3,7 @@
 #include <QString>
 
 // Ed25519 detached signatures of archive files, as crypto_sign_detached makes
-// them, of the archive's SHA-256 (TArchiveVerifier::SignedMessage). Key files
+// them, of the archive's file name and SHA-256 (TArchiveVerifier::SignedMessage). Key files
 // hold one line of Base64 (lines starting with "#" are comments); a signature
 // file holds the 64 bytes alone.
 class TArchiveSignature {
@@ -26,9 +26,10 @@ public:
     static void WriteKeyFile(const QString &path, const QByteArray &key, const QString &comment,
                              bool secret);
 
-    // The signature of the file's bytes. Throws KelvoError.
+    // The signature of the file's name and bytes. Throws KelvoError.
     static QByteArray SignFile(const QString &path, const QByteArray &secretKey);
-    // True when signature is the publisher's signature of the file's bytes.
+    // True when signature is the publisher's signature of the file's name
+    // and bytes.
     // Reads the file in slices (TArchiveVerifier), so an archive of any size
     // costs little memory.
     static bool VerifyFile(const QString &path, const QByteArray &signature, const QByteArray &publicKey);

@@ -11,7 +11,7 @@ constexpr int DigestBytes = 32;
 // Pieces waiting for the hashing thread: the download and the check of a
 // file on disk both hand over pieces of a megabyte.
 constexpr size_t MaxQueuedPieces = 2;
-const QByteArray MessageHead("Kelvo update archive SHA-256\n");
+const QByteArray MessageHead("Kelvo update archive name and SHA-256\n");
 
 } // namespace
 
@@ -21,12 +21,13 @@ void TArchiveVerifier::DigestContextFree::operator()(EVP_MD_CTX *context) const
 }
 
 TArchiveVerifier::TArchiveVerifier()
-    : TArchiveVerifier(QByteArray(), QByteArray())
+    : TArchiveVerifier(QString(), QByteArray(), QByteArray())
 {
 }
 
-TArchiveVerifier::TArchiveVerifier(const QByteArray &signature, const QByteArray &publicKey)
-    : m_signature(signature)
+TArchiveVerifier::TArchiveVerifier(const QString &name, const QByteArray &signature, const QByteArray &publicKey)
+    : m_name(name)
+    , m_signature(signature)
     , m_publicKey(publicKey)
 {
     // OpenSSL's first use reads its configuration: on the thread too, while
@@ -77,7 +78,7 @@ bool TArchiveVerifier::Finish()
     if (digest.isEmpty() || m_signature.size() != crypto_sign_BYTES
         || m_publicKey.size() != crypto_sign_PUBLICKEYBYTES || sodium_init() < 0)
         return false;
-    const QByteArray message = SignedMessage(digest);
+    const QByteArray message = SignedMessage(m_name, digest);
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(m_signature.constData()),
                                        reinterpret_cast<const unsigned char *>(message.constData()),
                                        quint64(message.size()),
@@ -85,7 +86,7 @@ bool TArchiveVerifier::Finish()
         == 0;
 }
 
-QByteArray TArchiveVerifier::SignedMessage(const QByteArray &digest)
+QByteArray TArchiveVerifier::SignedMessage(const QString &name, const QByteArray &digest)
 {
-    return MessageHead + digest;
+    return MessageHead + name.toUtf8() + '\n' + digest;
 }

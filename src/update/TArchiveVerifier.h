@@ -2,6 +2,7 @@
 #include "TPieceWorker.h"
 
 #include <QByteArray>
+#include <QString>
 #include <memory>
 #include <openssl/types.h>
 
@@ -9,12 +10,15 @@
 // pieces as they arrive from the network or the disk: SHA-256 runs on a
 // thread of its own, so that it costs the feeder hardly any time, and no more
 // than a few pieces are held at once. The signature itself is an Ed25519
-// signature (libsodium's crypto_sign_detached) of SignedMessage(digest).
+// signature (libsodium's crypto_sign_detached) of SignedMessage(name, digest):
+// it binds the bytes to the archive's name, so that an archive published
+// again under another name (an old one coming back as new) does not verify.
 class TArchiveVerifier {
 public:
-    // signature: the 64 bytes of crypto_sign_detached; publicKey: 32 bytes.
-    // Without them (empty) it only works out the digest.
-    TArchiveVerifier(const QByteArray &signature, const QByteArray &publicKey);
+    // name: the archive's file name as the server lists it; signature: the
+    // 64 bytes of crypto_sign_detached; publicKey: 32 bytes. Without them
+    // (empty) it only works out the digest.
+    TArchiveVerifier(const QString &name, const QByteArray &signature, const QByteArray &publicKey);
     TArchiveVerifier();
     ~TArchiveVerifier();
     TArchiveVerifier(const TArchiveVerifier &) = delete;
@@ -28,9 +32,9 @@ public:
     // out. Ends the feeding.
     QByteArray Digest();
 
-    // What is signed for an archive with this SHA-256: a line naming the
-    // scheme, then the 32 bytes of the digest.
-    static QByteArray SignedMessage(const QByteArray &digest);
+    // What is signed for an archive of this name and SHA-256: a line naming
+    // the scheme, a line with the name in UTF-8, then the 32 bytes of the digest.
+    static QByteArray SignedMessage(const QString &name, const QByteArray &digest);
 
 private:
     struct DigestContextFree {
@@ -39,6 +43,7 @@ private:
     // On the hashing thread, or on this one once that has ended.
     bool startDigest();
 
+    QString m_name;
     QByteArray m_signature;
     QByteArray m_publicKey;
     bool m_finished = false;

@@ -11,6 +11,7 @@
 #include "THttpDownload.h"
 #include "TLineFile.h"
 #include "TUpdateArchive.h"
+#include "TUpdateLists.h"
 #include "TUpdateNames.h"
 #include "TUpdaterPicture.h"
 #include "TfrmMsg.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -40,6 +42,13 @@ const QString ConnectError = QStringLiteral("连接服务器出错，请重试�
 const QString UnpackError = QStringLiteral("文件解压错误，更新失败！");
 const QString CloseMainQuestion =
     QStringLiteral("请先关闭Velmarin再点击【确定】继续升级；\r\n或者点击【取消】停止升级！");
+
+QString ManagedTreeMessage()
+{
+    return QStringLiteral("本程序的安装文件夹由系统的软件包管理器管理，您不能改动它，所以无法在这里在线更新。\r\n"
+                          "请用软件包管理器更新本程序，例如在终端中运行：\r\n"
+                          "sudo apt-get update && sudo apt-get install --only-upgrade kelvo");
+}
 
 constexpr int SendWaitMs = 300;
 constexpr int PostWaitMs = 200;
@@ -159,8 +168,9 @@ void TForm1::RunDownload()
     if (m_busy || m_ended)
         return;
     const bool done = ErrorGuard::run([this] { BBDownloadClick(); });
-    SetBusy(false);
+    // Whatever stopped it, "取消" ends the program again.
     m_installing = false;
+    SetBusy(false);
     if (!done && !isVisible())
         EndProgram();
 }
@@ -188,10 +198,25 @@ void TForm1::BBDownloadClick()
     }
     const TRemoteInfo &remote = m_remote.at(size_t(selected));
 
+    // An installation the system's package manager keeps (read-only for
+    // the user) is updated by it, never from here.
+    if (!m_folders.CanWriteTree()) {
+        if (m_checking)
+            EndProgram();
+        else
+            Dialogs::message(ManagedTreeMessage(), MessageTitle());
+        return;
+    }
+
     // 2. Its list of archives.
-    if (!m_http->Get(remote.ListUrl(), LocalListPath())) {
+    if (!m_http->Get(remote.ListUrl(), LocalListPath(), {}, TUpdateLists::MaxListBytes)) {
+        // Nothing of a list cut short is ever read.
+        if (m_http->TooLarge())
+            QFile::remove(LocalListPath());
         if (m_checking || m_cancelled)
             EndProgram();
+        else if (m_http->TooLarge())
+            Dialogs::message(ConnectError + QStringLiteral("\r\n") + m_http->ErrorString(), MessageTitle());
         else
             Dialogs::message(ConnectError, MessageTitle());
         return;
@@ -279,21 +304,14 @@ void TForm1::IdHTTPStatus(const QString &text)
 
 QStringList TForm1::GetNewFiles()
 {
-    const QStringList remote = TLineFile::Load(LocalListPath());
+    const QStringList remote = TLineFile::Load(LocalListPath(), TUpdateLists::MaxListBytes);
     const QString installedPath = m_folders.InstalledList();
     QStringList installed;
     if (QFileInfo::exists(installedPath))
         installed = TLineFile::Load(installedPath);
     else
         TLineFile::Save(installedPath, {});
-    QStringList result;
-    for (const QString &line : remote) {
-        if (line.trimmed().isEmpty() || installed.contains(line, Qt::CaseInsensitive)
-            || result.contains(line, Qt::CaseInsensitive))
-            continue;
-        result << line;
-    }
-    return result;
+    return TUpdateLists::NewArchives(remote, installed);
 }
 
 bool TForm1::DownloadFiles()
@@ -305,7 +323,8 @@ bool TForm1::DownloadFiles()
     const TRemoteInfo &remote = m_remote.at(size_t(selected));
     for (const QString &name : std::as_const(m_newFiles)) {
         if (!TUpdateNames::IsPlainFileName(name)) {
-            Dialogs::message(QStringLiteral("服务器列表中的文件名“%1”不是安全的文件名，已拒绝更新！").arg(name),
+            Dialogs::message(QStringLiteral("服务器列表中的文件名“%1”不是安全的文件名，已拒绝更新！")
+                                 .arg(TUpdateNames::ForMessage(name)),
                              MessageTitle());
             return false;
         }
@@ -330,7 +349,7 @@ bool TForm1::FetchArchive(const TRemoteInfo &remote, const QString &name)
             TArchiveSignature::ReadKeyFile(m_folders.PublicKeyFile(), TArchiveSignature::PublicKeyBytes);
         QFile signature(signaturePath);
         if (!key.isEmpty() && signature.open(QIODevice::ReadOnly))
-            verifier = std::make_unique<TArchiveVerifier>(signature.read(TArchiveSignature::SignatureBytes + 1), key);
+            verifier = std::make_unique<TArchiveVerifier>(name, signature.read(TArchiveSignature::SignatureBytes + 1), key);
     } else {
         QFile::remove(signaturePath);
         if (m_cancelled)
@@ -387,6 +406,12 @@ bool TForm1::CloseMainProgram()
 {
     Platform &platform = Platform::instance();
     const QString title = UpdaterIdentity::MainWindowTitle();
+    if (!platform.findWindow(QString(), title))
+        return true;
+    // The main program may ask about a changed document before it closes:
+    // its question must not lie hidden under this window meanwhile.
+    SetStaysOnTop(false);
+    const auto onTopAgain = qScopeGuard([this] { SetStaysOnTop(true); });
     while (platform.findWindow(QString(), title)) {
         platform.sendClose(QString(), title);
         WaitForMainProgram(SendWaitMs);
@@ -401,6 +426,22 @@ bool TForm1::CloseMainProgram()
             return false;
     }
     return true;
+}
+
+void TForm1::SetStaysOnTop(bool onTop)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool shown = isVisible();
+    // Changing the flag hides a shown window.
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (!shown)
+        return;
+    show();
+    if (onTop)
+        raise();
+    else
+        lower();
 }
 
 void TForm1::StartMainProgram()
@@ -427,26 +468,36 @@ void TForm1::InstallUpdates()
         QCoreApplication::processEvents();
         ClearTempData();
         const QString archive = m_folders.DownloadPath + name;
-        if (!VerifyArchive(archive)) {
-            Dialogs::message(UnpackError, MessageTitle());
+        const QString shownName = TUpdateNames::ForMessage(name);
+        const QString unverified = VerifyFailure(archive);
+        if (!unverified.isEmpty()) {
+            Dialogs::message(UnpackError + QStringLiteral("\r\n") + unverified, MessageTitle());
             return;
         }
         try {
-            TUpdateArchive::Unpack(archive, m_folders.UnpackPath);
-        } catch (const KelvoError &) {
-            Dialogs::message(UnpackError, MessageTitle());
+            TUpdateArchive::Unpack(archive, m_folders.UnpackPath, TUpdateArchive::LimitsFor(m_folders.UnpackPath));
+        } catch (const KelvoError &e) {
+            Dialogs::message(UnpackError + QStringLiteral("\r\n") + TUpdateNames::ForMessage(e.message()), MessageTitle());
             return;
         }
         const TUpdateFiles::Outcome outcome = CopyUpdateFiles();
+        if (outcome.tooLong) {
+            Dialogs::message(UnpackError
+                                 + QStringLiteral("\r\n更新文件 %1 的 UpdateList.ini 多于 %2 行，已拒绝安装。")
+                                       .arg(shownName)
+                                       .arg(TUpdateFiles::MaxLines),
+                             MessageTitle());
+            return;
+        }
         if (!outcome.refused.isEmpty()) {
             Dialogs::message(QStringLiteral("更新文件 %1 要把文件装到安装文件夹以外，已拒绝安装：\r\n%2")
-                                 .arg(name, outcome.refused.join(QStringLiteral("\r\n"))),
+                                 .arg(shownName, TUpdateNames::ListForMessage(outcome.refused)),
                              MessageTitle());
             return;
         }
         if (!outcome.failed.isEmpty()) {
             Dialogs::message(QStringLiteral("更新文件 %1 未能装完，以下文件无法更新：\r\n%2")
-                                 .arg(name, outcome.failed.join(QStringLiteral("\r\n"))),
+                                 .arg(shownName, TUpdateNames::ListForMessage(outcome.failed)),
                              MessageTitle());
             return;
         }
@@ -458,19 +509,28 @@ void TForm1::InstallUpdates()
 
 bool TForm1::VerifyArchive(const QString &archivePath)
 {
+    return VerifyFailure(archivePath).isEmpty();
+}
+
+QString TForm1::VerifyFailure(const QString &archivePath) const
+{
     const QFileInfo file(archivePath);
+    const QString name = TUpdateNames::ForMessage(file.fileName());
+    const QString mismatch =
+        QStringLiteral("更新文件 %1 的数字签名验证不通过：它不是发布者以这个名字发布的原样文件。").arg(name);
     const auto checked = m_checked.constFind(file.fileName());
     if (checked != m_checked.constEnd() && checked->size == file.size() && checked->modified == file.lastModified())
-        return checked->valid;
+        return checked->valid ? QString() : mismatch;
     const QByteArray key =
         TArchiveSignature::ReadKeyFile(m_folders.PublicKeyFile(), TArchiveSignature::PublicKeyBytes);
     if (key.isEmpty())
-        return false;
+        return QStringLiteral("本机缺少发布者的公钥 %1，无法验证更新文件 %2 的数字签名。")
+            .arg(TUpdateNames::ForMessage(m_folders.PublicKeyFile()), name);
     QFile signatureFile(m_folders.SignaturePath + file.fileName() + TRemoteInfo::SignatureSuffix());
     if (!signatureFile.open(QIODevice::ReadOnly))
-        return false;
+        return QStringLiteral("服务器上没有更新文件 %1 的数字签名，无法验证。").arg(name);
     const QByteArray signature = signatureFile.read(TArchiveSignature::SignatureBytes + 1);
-    return TArchiveSignature::VerifyFile(archivePath, signature, key);
+    return TArchiveSignature::VerifyFile(archivePath, signature, key) ? QString() : mismatch;
 }
 
 TUpdateFiles::Outcome TForm1::CopyUpdateFiles()

@@ -79,8 +79,11 @@ private:
     void RunDownload();
     void EndProgram();
     bool CloseMainProgram();
+    void SetStaysOnTop(bool onTop);
     void StartMainProgram();
     bool FetchArchive(const TRemoteInfo &remote, const QString &name);
+    // Why the archive does not verify; empty when it does.
+    QString VerifyFailure(const QString &archivePath) const;
     void SetBusy(bool busy);
     static void Wait(int ms);
     // Waits up to ms while the main program's window is there.

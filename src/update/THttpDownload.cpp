@@ -55,9 +55,10 @@ void THttpDownload::Abort()
         m_reply->abort();
 }
 
-bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sink)
+bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sink, qint64 maxBytes)
 {
     m_error.clear();
+    m_tooLarge = false;
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty()
@@ -94,29 +95,46 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
         },
         WaitingPieces);
     bool refused = false;
+    auto tooLarge = [&] {
+        m_tooLarge = true;
+        refused = true;
+        reply->abort();
+    };
     auto drain = [&] {
+        bool took = false;
         while (reply->bytesAvailable() > 0 && !refused) {
             const QByteArray chunk = reply->read(ReadBufferBytes);
+            if (maxBytes > 0 && written + chunk.size() > maxBytes) {
+                tooLarge();
+                break;
+            }
             if (!writing.Put(chunk)) {
                 refused = true;
                 reply->abort();
                 break;
             }
             written += chunk.size();
+            took = true;
             if (sink)
                 sink(chunk);
         }
+        if (took)
+            emit Work(written);
     };
     QEventLoop loop;
     connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         expected = qMax<qint64>(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        if (maxBytes > 0 && expected > maxBytes) {
+            tooLarge();
+            return;
+        }
         emit Status(QStringLiteral("已连接。"));
         emit WorkBegin(expected);
+        emit Work(0);
     });
+    // Qt's own progress signal is held back for a while after each one, so
+    // the last bytes before a stall would never show.
     connect(reply, &QNetworkReply::readyRead, &loop, drain);
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [this](qint64 received, qint64) {
-        emit Work(received);
-    });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
@@ -127,6 +145,8 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
     emit Status(QStringLiteral("已断开。"));
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_tooLarge)
+        return fail(QStringLiteral("服务器送来的内容超过 %1 字节，已拒绝").arg(maxBytes));
     if (!writeError.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(path, writeError));
     if (reply->error() != QNetworkReply::NoError)

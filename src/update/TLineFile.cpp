@@ -2,11 +2,27 @@
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
+#include "KelvoError.h"
 #include "TextCodec.h"
+
+#include <QFileInfo>
 
 QStringList TLineFile::Load(const QString &path)
 {
-    const QByteArray bytes = RegularFile::readAll(path);
+    return Split(RegularFile::readAll(path));
+}
+
+QStringList TLineFile::Load(const QString &path, qint64 maxBytes)
+{
+    RegularFile::refuseSpecial(path);
+    const qint64 size = QFileInfo(path).size();
+    if (size > maxBytes)
+        throw KelvoError(QStringLiteral("%1: 文件有 %2 字节，超过了允许的 %3 字节").arg(path).arg(size).arg(maxBytes));
+    return Load(path);
+}
+
+QStringList TLineFile::Split(const QByteArray &bytes)
+{
     QStringList lines;
     if (bytes.isEmpty())
         return lines;

@@ -15,8 +15,9 @@ constexpr quint64 MaxReservedBytes = quint64(1) << 30;
 
 } // namespace
 
-TUnpackedFile::TUnpackedFile(const QString &path, quint64 expectedSize)
+TUnpackedFile::TUnpackedFile(const QString &path, quint64 expectedSize, qint64 limit)
     : m_file(path)
+    , m_limit(limit)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw KelvoError(QStringLiteral("%1: %2").arg(path, m_file.errorString()));
@@ -55,6 +56,8 @@ void TUnpackedFile::Put(qint64 size)
 {
     if (size <= 0)
         return;
+    if (m_limit >= 0 && m_size + quint64(size) > quint64(m_limit))
+        throw KelvoError(QStringLiteral("%1: 解压出的内容多于压缩包注明的 %2 字节").arg(m_file.fileName()).arg(m_limit));
     QByteArray &filled = m_slices[m_next];
     filled.resize(size);
     m_crc = libdeflate_crc32(m_crc, filled.constData(), size_t(size));

@@ -17,9 +17,10 @@ public:
     // costs a page fault per 4 kB) and warm in the processor's cache.
     static constexpr qint64 SliceBytes = 256 * 1024;
 
-    // expectedSize: what the archive says the entry holds, 0 when unknown.
+    // expectedSize: what the archive says the entry holds, 0 when unknown;
+    // limit: the most bytes it may bring (negative: no limit).
     // Throws KelvoError when the file cannot be made.
-    TUnpackedFile(const QString &path, quint64 expectedSize);
+    TUnpackedFile(const QString &path, quint64 expectedSize, qint64 limit = -1);
     ~TUnpackedFile();
     TUnpackedFile(const TUnpackedFile &) = delete;
     TUnpackedFile &operator=(const TUnpackedFile &) = delete;
@@ -27,7 +28,7 @@ public:
     // The next slice to fill, SliceBytes long.
     char *Slice();
     // Hands on the first size bytes of the slice filled. Throws KelvoError
-    // when writing has failed.
+    // when writing has failed or the bytes go beyond the limit.
     void Put(qint64 size);
     // Waits for the writing. Throws KelvoError when it failed.
     void Close();
@@ -48,6 +49,7 @@ private:
     size_t m_next = 0;
     quint32 m_crc = 0;
     quint64 m_size = 0;
+    qint64 m_limit = -1;
     qint64 m_written = 0;  // by the writing thread
     qint64 m_started = 0;  // what the disk has been set to write
     bool m_closed = false;

@@ -2,12 +2,14 @@
 
 #include "KelvoError.h"
 #include "TUnpackedFile.h"
+#include "TUpdateFiles.h"
 #include "TUpdateNames.h"
 #include "TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <memory>
 #include <zip.h>
@@ -54,26 +56,27 @@ Archive openArchive(const QString &path, int flags)
     return Archive(archive);
 }
 
-// The Unix permissions an entry carries, 0 when it carries none.
-QFile::Permissions entryPermissions(zip_t *archive, zip_uint64_t index)
+// The Unix mode an entry carries, 0 when it carries none.
+unsigned entryMode(zip_t *archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0
         || system != ZIP_OPSYS_UNIX)
-        return {};
-    const unsigned mode = (attributes >> 16) & 0777;
-    QFile::Permissions permissions;
-    if (mode & 0400) permissions |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & 0200) permissions |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & 0100) permissions |= QFile::ExeOwner | QFile::ExeUser;
-    if (mode & 0040) permissions |= QFile::ReadGroup;
-    if (mode & 0020) permissions |= QFile::WriteGroup;
-    if (mode & 0010) permissions |= QFile::ExeGroup;
-    if (mode & 0004) permissions |= QFile::ReadOther;
-    if (mode & 0002) permissions |= QFile::WriteOther;
-    if (mode & 0001) permissions |= QFile::ExeOther;
-    return permissions;
+        return 0;
+    return attributes >> 16;
+}
+
+constexpr unsigned TypeMask = 0170000;
+constexpr unsigned RegularType = 0100000;
+constexpr unsigned FolderType = 0040000;
+
+// A link or a device would be installed as a plain file holding its target,
+// or point outside the tree.
+bool isSpecialEntry(unsigned mode)
+{
+    const unsigned type = mode & TypeMask;
+    return type != 0 && type != RegularType && type != FolderType;
 }
 
 // Stored and deflated entries: libzip hands over the bytes as stored and
@@ -151,7 +154,8 @@ void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath,
     EntryFile entry(zip_fopen_index(archive, index, plain ? ZIP_FL_COMPRESSED : 0));
     if (!entry)
         fail(archivePath, archiveError(archive));
-    TUnpackedFile out(target, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
+    const bool sized = stat.valid & ZIP_STAT_SIZE;
+    TUnpackedFile out(target, sized ? stat.size : 0, sized ? qint64(qMin<quint64>(stat.size, INT64_MAX)) : -1);
     if (plain && stat.comp_method == ZIP_CM_DEFLATE)
         inflateEntry(entry.get(), archivePath, out);
     else
@@ -159,8 +163,45 @@ void unpackEntry(zip_t *archive, zip_uint64_t index, const QString &archivePath,
     if (plain && (out.Size() != stat.size || out.Crc() != stat.crc))
         fail(archivePath, libzipText(out.Size() != stat.size ? ZIP_ER_INCONS : ZIP_ER_CRC));
     out.Close();
-    if (const QFile::Permissions permissions = entryPermissions(archive, index))
-        QFile::setPermissions(target, permissions | QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(target, TUpdateFiles::NormalPermissions(entryMode(archive, index) & 0111));
+}
+
+QString entryName(zip_t *archive, zip_uint64_t index, const QString &archivePath)
+{
+    const char *raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    const char *strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (!raw || !strict)
+        fail(archivePath, archiveError(archive));
+    QString name = TUpdateArchive::DecodeName(QByteArray(raw), QByteArray(strict));
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
+}
+
+// Every entry is looked at before the first byte is written.
+void checkEntries(zip_t *archive, zip_int64_t count, const QString &archivePath, const TUpdateArchive::Limits &limits)
+{
+    qint64 files = 0;
+    quint64 bytes = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_uint64_t index = zip_uint64_t(i);
+        const QString name = entryName(archive, index, archivePath);
+        const unsigned mode = entryMode(archive, index);
+        if (isSpecialEntry(mode))
+            fail(archivePath, QStringLiteral("其中的“%1”是链接或设备，不是文件").arg(name));
+        if (name.endsWith(QLatin1Char('/')) || (mode & TypeMask) == FolderType)
+            continue;
+        if (++files > limits.maxFiles)
+            fail(archivePath, QStringLiteral("文件多于允许的 %1 个").arg(limits.maxFiles));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0)
+            fail(archivePath, archiveError(archive));
+        if (!(stat.valid & ZIP_STAT_SIZE))
+            fail(archivePath, QStringLiteral("“%1”未注明大小").arg(name));
+        bytes += stat.size;
+        if (stat.size > limits.maxBytes || bytes > limits.maxBytes)
+            fail(archivePath, QStringLiteral("解压后超过 %1 字节，大于磁盘上可用的空间或允许的大小").arg(limits.maxBytes));
+    }
 }
 
 } // namespace
@@ -174,19 +215,30 @@ QString TUpdateArchive::DecodeName(const QByteArray &raw, const QByteArray &stri
     return TextCodec::decode(raw);
 }
 
+TUpdateArchive::Limits TUpdateArchive::LimitsFor(const QString &folder)
+{
+    Limits limits;
+    QStorageInfo disk(folder);
+    disk.refresh();
+    if (disk.isValid() && disk.bytesAvailable() >= 0)
+        limits.maxBytes = qMin(limits.maxBytes, quint64(disk.bytesAvailable()));
+    return limits;
+}
+
 void TUpdateArchive::Unpack(const QString &archivePath, const QString &folder)
+{
+    Unpack(archivePath, folder, Limits());
+}
+
+void TUpdateArchive::Unpack(const QString &archivePath, const QString &folder, const Limits &limits)
 {
     Archive archive = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    checkEntries(archive.get(), count, archivePath, limits);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = zip_uint64_t(i);
-        const char *raw = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
-        const char *strict = zip_get_name(archive.get(), index, ZIP_FL_ENC_STRICT);
-        if (!raw || !strict)
-            fail(archivePath, archiveError(archive.get()));
-        QString name = DecodeName(QByteArray(raw), QByteArray(strict));
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (name.endsWith(QLatin1Char('/')))
+        const QString name = entryName(archive.get(), index, archivePath);
+        if (name.endsWith(QLatin1Char('/')) || (entryMode(archive.get(), index) & TypeMask) == FolderType)
             continue; // a folder
         const QString fileName = name.section(QLatin1Char('/'), -1);
         if (!TUpdateNames::IsPlainFileName(fileName))

@@ -6,11 +6,26 @@
 // Windows writes them (or UTF-8 where the archive flags it so).
 class TUpdateArchive {
 public:
+    // More files than an installation holds, and more bytes than it needs.
+    static constexpr qint64 MaxFiles = 10000;
+    static constexpr quint64 MaxUnpackedBytes = quint64(2) << 30;
+    struct Limits {
+        qint64 maxFiles = MaxFiles;
+        quint64 maxBytes = MaxUnpackedBytes;
+    };
+    // The limits for unpacking into folder: no more bytes than its disk has free.
+    static Limits LimitsFor(const QString &folder);
+
     // Unpacks every file entry into folder under its file name alone, its
-    // folder path dropped. Throws KelvoError with the reason when the
-    // archive cannot be read, an entry fails its check sum, or a file cannot
-    // be written; entries whose name is no plain file name are refused so.
+    // folder path dropped, each file with the tree's normal modes (0644,
+    // 0755 when the entry is marked executable). Throws KelvoError with the
+    // reason when the archive cannot be read, an entry fails its check sum,
+    // or a file cannot be written. Refused so before anything is written:
+    // entries whose name is no plain file name, links and devices, more
+    // files or more bytes than the limits allow; an entry that brings more
+    // bytes than it announced is stopped there.
     static void Unpack(const QString &archivePath, const QString &folder);
+    static void Unpack(const QString &archivePath, const QString &folder, const Limits &limits);
 
     struct Entry {
         QString name;        // the name in the archive, "\" or "/" between folders

@@ -58,6 +58,32 @@ TUpdateFiles::Pair TUpdateFiles::SplitPair(const QString &line)
     return pair;
 }
 
+QFile::Permissions TUpdateFiles::NormalPermissions(bool program)
+{
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+        | QFile::ReadGroup | QFile::ReadOther;
+    if (program)
+        permissions |= QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    return permissions;
+}
+
+bool TUpdateFiles::IsProgram(const QFile::Permissions &permissions)
+{
+    return permissions & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+}
+
+namespace {
+
+// A program stays one, and what the archive marks executable becomes one.
+QFile::Permissions installedPermissions(const QString &source, const QFileInfo &existing)
+{
+    const bool program = TUpdateFiles::IsProgram(QFile::permissions(source))
+        || (existing.exists() && TUpdateFiles::IsProgram(existing.permissions()));
+    return TUpdateFiles::NormalPermissions(program);
+}
+
+} // namespace
+
 void TUpdateFiles::ClearFolder(const QString &folder)
 {
     const QDir dir(folder);
@@ -99,8 +125,7 @@ bool TUpdateFiles::InstallFile(const QString &source, const QString &destination
         return false;
     }
     const QFileInfo existing(destination);
-    QFile::Permissions permissions = existing.exists() ? existing.permissions() : in.permissions();
-    permissions |= QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions permissions = installedPermissions(source, existing);
     if (existing.exists())
         UpdateMarker::MakeWritable(destination);
 
@@ -137,8 +162,7 @@ bool TUpdateFiles::MoveFile(const QString &source, const QString &destination, Q
 {
     const QFileInfo existing(destination);
     if (!existing.isDir() && syncFile(source)) {
-        QFile::Permissions permissions = existing.exists() ? existing.permissions() : QFile::permissions(source);
-        QFile::setPermissions(source, permissions | QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(source, installedPermissions(source, existing));
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
                                 std::filesystem::path(QFile::encodeName(destination).toStdString()), error);
@@ -149,10 +173,14 @@ bool TUpdateFiles::MoveFile(const QString &source, const QString &destination, Q
     return InstallFile(source, destination, reason);
 }
 
-TUpdateFiles::Outcome TUpdateFiles::CopyUpdateFiles(const QString &unpackFolder, const QString &root)
+TUpdateFiles::Outcome TUpdateFiles::CopyUpdateFiles(const QString &unpackFolder, const QString &root, qint64 maxLines)
 {
     const QStringList lines = TLineFile::Load(QDir(unpackFolder).filePath(ListFileName()));
     Outcome outcome;
+    if (lines.size() > maxLines) {
+        outcome.tooLong = true;
+        return outcome;
+    }
     QList<Planned> plan;
     for (const QString &line : lines) {
         if (!line.contains(QLatin1Char('=')))

@@ -48,3 +48,9 @@ void TUpdateFolders::CreateWorkFolders() const
     QDir().mkpath(SignaturePath);
     QDir().mkpath(UnpackPath);
 }
+
+bool TUpdateFolders::CanWriteTree() const
+{
+    // Asks the system for this user (root may write anywhere).
+    return QFileInfo(UpdaterPath).isWritable() && QFileInfo(RootPath).isWritable();
+}

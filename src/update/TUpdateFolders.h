@@ -26,6 +26,11 @@ public:
     QString MainProgram() const;
     QString MainProgramFolder() const { return RootPath + QStringLiteral("bin"); }
 
+    // The user may change the installation: the updater's folder and the
+    // root are writable (an installation of the system's package manager
+    // is not).
+    bool CanWriteTree() const;
+
     // Creates the download, signature and unpack folders when missing.
     void CreateWorkFolders() const;
 };

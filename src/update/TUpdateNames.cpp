@@ -64,3 +64,27 @@ QString TUpdateNames::DestinationUnder(const QString &root, const QString &desti
         base += QLatin1Char('/');
     return base + kept.join(QLatin1Char('/'));
 }
+
+QString TUpdateNames::ForMessage(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    if (shown.size() <= MaxShownCharacters)
+        return shown;
+    const int head = MaxShownCharacters / 2;
+    const int tail = MaxShownCharacters - head - 1;
+    return shown.left(head) + QChar(0x2026) + shown.right(tail);
+}
+
+QString TUpdateNames::ListForMessage(const QStringList &lines)
+{
+    QStringList shown;
+    for (int i = 0; i < lines.size() && i < MaxShownLines; ++i)
+        shown << ForMessage(lines.at(i));
+    if (lines.size() > MaxShownLines)
+        shown << QStringLiteral("……另有 %1 项").arg(lines.size() - MaxShownLines);
+    return shown.join(QStringLiteral("\r\n"));
+}

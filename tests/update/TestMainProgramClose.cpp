@@ -149,7 +149,9 @@ void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
     form.FormCreate();
     form.BBDownload->click();
     Platform::instance().withdrawWindow(&main);
-    QCOMPARE(dialogs.shownTexts(), change ? QStringList({QStringLiteral("文件解压错误，更新失败！")}) : QStringList());
+    QCOMPARE(dialogs.shownTexts().size(), change ? 1 : 0);
+    if (change)
+        QVERIFY(dialogs.shownTexts().first().startsWith(QStringLiteral("文件解压错误，更新失败！\r\n")));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), change ? QByteArray() : QByteArray("new"));
 }
 

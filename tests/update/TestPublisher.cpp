@@ -39,6 +39,7 @@ class TestPublisher : public QObject {
     Q_OBJECT
 private slots:
     void publishedArchiveIsInstalled();
+    void archivePublishedAgainUnderANewNameIsRefused();
     void refusals_data();
     void refusals();
 };
@@ -95,8 +96,46 @@ void TestPublisher::publishedArchiveIsInstalled()
         form.FormCreate();
         form.BBDownload->click();
     }
-    QCOMPARE(dialogs.shownTexts(), QStringList({QStringLiteral("文件解压错误，更新失败！")}));
+    QCOMPARE(dialogs.shownTexts().size(), 1);
+    const QStringList lines = dialogs.shownTexts().first().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.first(), QStringLiteral("文件解压错误，更新失败！"));
+    QVERIFY2(lines.value(1).contains(QStringLiteral("v2.zip 的数字签名验证不通过")), qPrintable(lines.value(1)));
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), QByteArray("guide"));
+    QCOMPARE(box.installedList(), QStringList({"v1.zip"}));
+}
+
+// An old archive put on the server again under a new name would install the
+// old files over newer ones: its signature names the old name, so neither
+// the tool nor the updater takes it.
+void TestPublisher::archivePublishedAgainUnderANewNameIsRefused()
+{
+    UpdateSandbox box;
+    QVERIFY(box.isValid());
+    const QString w = box.tree().folder() + QStringLiteral("/work/");
+    QDir().mkpath(w + QStringLiteral("files"));
+    writeFile(w + QStringLiteral("files/Kelvo.txt"), "old");
+    TLineFile::Save(w + QStringLiteral("list.txt"), {"files/Kelvo.txt=bin/Kelvo.txt"});
+    QCOMPARE(publish({"keygen", w + "publisher.key", box.updater() + "update.pub"}, w).exitCode, 0);
+    QCOMPARE(publish({"pack", w + "v1.zip", w + "list.txt"}, w).exitCode, 0);
+    QCOMPARE(publish({"publish", w + "publisher.key", w + "v1.zip", box.serverFolder()}, w).exitCode, 0);
+    box.writeInstalledList({"v1.zip"});
+    box.write(QStringLiteral("bin/Kelvo.txt"), "newer");
+    for (const QString &suffix : {QString(), QStringLiteral(".sig")})
+        QVERIFY(QFile::copy(box.serverFolder() + QStringLiteral("v1.zip") + suffix,
+                            box.serverFolder() + QStringLiteral("v9.zip") + suffix));
+    box.writeRemoteList({"v1.zip", "v9.zip"});
+    QCOMPARE(publish({"verify", box.updater() + "update.pub", box.serverFolder() + "v1.zip"}, w).exitCode, 0);
+    QCOMPARE(publish({"verify", box.updater() + "update.pub", box.serverFolder() + "v9.zip"}, w).exitCode, 1);
+
+    DialogScript dialogs;
+    TForm1 form(box.updaterProgram(), false);
+    form.FormCreate();
+    form.BBDownload->click();
+    QCOMPARE(dialogs.shownTexts().size(), 1);
+    const QStringList lines = dialogs.shownTexts().first().split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.first(), QStringLiteral("文件解压错误，更新失败！"));
+    QVERIFY2(lines.value(1).contains(QStringLiteral("v9.zip 的数字签名验证不通过")), qPrintable(lines.value(1)));
+    QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("newer"));
     QCOMPARE(box.installedList(), QStringList({"v1.zip"}));
 }
 

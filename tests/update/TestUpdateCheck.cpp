@@ -41,6 +41,7 @@ private slots:
     void markerStopsTheChecksForGood();
     void menuCommandStartsInteractiveUpdaters();
     void showingRemovesTheMarker();
+    void treeTheUserCannotWriteIsNotChecked();
 };
 
 void TestUpdateCheck::intervalDefaultsToThreeMinutes()
@@ -128,6 +129,35 @@ void TestUpdateCheck::showingRemovesTheMarker()
     check.TimerUpdateTimer();
     check.UpdateExecute();
     QVERIFY(check.TimerUpdate->isActive());
+}
+
+// The system's package manager updates such a tree: the periodic check
+// leaves it alone, while the menu command still opens the updater (which
+// says so).
+void TestUpdateCheck::treeTheUserCannotWriteIsNotChecked()
+{
+    QTemporaryDir dir;
+    const QString update = dir.filePath(QStringLiteral("kelvo/update"));
+    QDir().mkpath(update);
+    const QString log = installFakeUpdater(update);
+    // Reachable, runnable and its log writable by anyone, the folders not.
+    writeFile(log, QByteArray());
+    QFile::setPermissions(log, QFile::Permissions(0x6666));
+    QFile::setPermissions(QDir(update).filePath(UpdaterIdentity::UpdaterProgram()), QFile::Permissions(0x7755));
+    QFile::setPermissions(dir.path(), QFile::Permissions(0x7755));
+    TUpdateCheck check(update);
+    {
+        const ReadOnlyFolders readOnly({update, dir.filePath(QStringLiteral("kelvo"))});
+        QVERIFY(readOnly.isValid());
+        QVERIFY(!check.CanUpdateTree());
+        check.TimerUpdateTimer();
+        QVERIFY(!check.TimerUpdate->isActive());
+    }
+    QTest::qWait(300);
+    QCOMPARE(starts(log), QStringList());
+    QVERIFY(check.CanUpdateTree());
+    check.UpdateExecute();
+    QTRY_COMPARE(starts(log).size(), 1);
 }
 
 KELVO_REGISTER_TEST(TestUpdateCheck)

@@ -179,8 +179,8 @@ void TestUpdateParts::signatureAgreesWithLibsodium()
     const TArchiveSignature::KeyPair pair = TArchiveSignature::MakeKeyPair();
     const QByteArray signature = TArchiveSignature::SignFile(path, pair.secretKey);
     QCOMPARE(signature.size(), 64);
-    // What is signed: the scheme's line, then the archive's SHA-256.
-    const QByteArray message = "Kelvo update archive SHA-256\n"
+    // What is signed: the scheme's line, the archive's name, then its SHA-256.
+    const QByteArray message = "Kelvo update archive name and SHA-256\na.zip\n"
         + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     const auto *m = reinterpret_cast<const unsigned char *>(message.constData());
     QCOMPARE(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), m,
@@ -200,6 +200,8 @@ void TestUpdateParts::signatureRefusesChanges_data()
     QTest::newRow("S plus the group order") << "s+l";
     QTest::newRow("signature cut") << "cut";
     QTest::newRow("other key") << "key";
+    QTest::newRow("archive renamed") << "rename";
+    QTest::newRow("archive renamed, other case") << "A.zip";
 }
 
 void TestUpdateParts::signatureRefusesChanges()
@@ -231,6 +233,12 @@ void TestUpdateParts::signatureRefusesChanges()
         sodium_add(s, l, 32);
     } else if (change == QLatin1String("cut")) {
         signature.chop(1);
+    } else if (change == QLatin1String("rename") || change == QLatin1String("A.zip")) {
+        // An old archive published again under a new name is no new update.
+        const QString renamed = dir.filePath(change == QLatin1String("rename") ? QStringLiteral("b.zip") : change);
+        QVERIFY(QFile::rename(path, renamed));
+        QVERIFY(!TArchiveSignature::VerifyFile(renamed, signature, key));
+        return;
     } else {
         key = TArchiveSignature::MakeKeyPair().publicKey;
     }

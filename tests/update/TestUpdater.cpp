@@ -134,10 +134,10 @@ void TestUpdater::failuresChangeNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("tampered archive") << "tampered" << UnpackError;
-    QTest::newRow("missing signature") << "unsigned" << UnpackError;
-    QTest::newRow("signed by another key") << "otherkey" << UnpackError;
-    QTest::newRow("no public key installed") << "nokey" << UnpackError;
+    QTest::newRow("tampered archive") << "tampered" << UnpackError + QStringLiteral("\r\n更新文件 a.zip 的数字签名验证不通过");
+    QTest::newRow("missing signature") << "unsigned" << UnpackError + QStringLiteral("\r\n服务器上没有更新文件 a.zip 的数字签名");
+    QTest::newRow("signed by another key") << "otherkey" << UnpackError + QStringLiteral("\r\n更新文件 a.zip 的数字签名验证不通过");
+    QTest::newRow("no public key installed") << "nokey" << UnpackError + QStringLiteral("\r\n本机缺少发布者的公钥");
     QTest::newRow("not an archive") << "garbage" << UnpackError;
     QTest::newRow("truncated download") << "truncated" << ConnectError;
     QTest::newRow("server stops sending") << "stalled" << ConnectError;

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+#include <zip.h>
+
 UpdateSandbox::UpdateSandbox()
 {
     if (!m_tree.isValid())
@@ -107,4 +111,57 @@ void UpdateSandbox::publishOneFileUpdate()
     writeRemoteList({QStringLiteral("a.zip")});
     publishArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "new"}},
                    {QStringLiteral("Kelvo.txt=bin\\Kelvo.txt")});
+}
+
+void UpdateSandbox::publishRawArchive(const QString &name, const QList<RawEntry> &entries)
+{
+    const QString path = archivePath(name);
+    QFile::remove(path);
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    QVERIFY(archive);
+    for (const RawEntry &entry : entries) {
+        // libzip reads the buffer when the archive is closed.
+        zip_source_t *source = zip_source_buffer(archive, entry.bytes.constData(), zip_uint64_t(entry.bytes.size()), 0);
+        QVERIFY(source);
+        const zip_int64_t index = zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        QVERIFY(index >= 0);
+        QCOMPARE(zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(entry.mode) << 16), 0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+    signArchive(name);
+}
+
+ReadOnlyFolders::ReadOnlyFolders(const QStringList &folders)
+    : m_folders(folders)
+{
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (nobody && ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0)
+            m_asNobody = true;
+        return;
+    }
+    for (const QString &folder : m_folders)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+}
+
+ReadOnlyFolders::~ReadOnlyFolders()
+{
+    if (m_asNobody) {
+        if (::setresuid(0, 0, 0) != 0)
+            qFatal("cannot become root again");
+        return;
+    }
+    for (const QString &folder : m_folders)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                          | QFile::WriteUser | QFile::ExeUser);
+}
+
+bool ReadOnlyFolders::isValid() const
+{
+    for (const QString &folder : m_folders) {
+        if (QFileInfo(folder).isWritable())
+            return false;
+    }
+    return true;
 }

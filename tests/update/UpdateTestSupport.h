@@ -47,6 +47,15 @@ public:
     void publishOneFileUpdate();
     QString archivePath(const QString &name) const { return serverFolder() + name; }
 
+    // An archive in the server folder made entry by entry, each with its
+    // Unix mode (type and permissions, 0100644 for a plain file); signed.
+    struct RawEntry {
+        QString name;
+        QByteArray bytes;
+        unsigned mode = 0100644;
+    };
+    void publishRawArchive(const QString &name, const QList<RawEntry> &entries);
+
     // The stand-in main program in bin/ (a shell script).
     void installFakeMainProgram();
     int mainProgramStarts() const;
@@ -61,3 +70,21 @@ private:
     QByteArray m_publicKey;
 };
 
+
+// For as long as it lives, the folders cannot be written by this process:
+// made read-only, or, for root (who writes anywhere), this process runs as
+// the user "nobody" meanwhile. Whatever runs in that time must not need to
+// write anything.
+class ReadOnlyFolders {
+public:
+    explicit ReadOnlyFolders(const QStringList &folders);
+    ~ReadOnlyFolders();
+    ReadOnlyFolders(const ReadOnlyFolders &) = delete;
+    ReadOnlyFolders &operator=(const ReadOnlyFolders &) = delete;
+    // The folders are not writable now.
+    bool isValid() const;
+
+private:
+    QStringList m_folders;
+    bool m_asNobody = false;
+};
