@@ -193,7 +193,15 @@ void buildView(const QString &templatePath, QWidget *panel, TViewHost *host, TVi
     });
     // A map whose fields nest would save files that never open again.
     TFieldMap(builder.Folder() + QStringLiteral("dataprint.ini")).checkNesting(tagsOf(builder.Views()));
-    inTemplate(templatePath, [&] { builder.Build(); });
+    // The new controls' values are taken in once they all stand.
+    binding->setPaused(true);
+    try {
+        inTemplate(templatePath, [&] { builder.Build(); });
+    } catch (...) {
+        binding->setPaused(false);
+        throw;
+    }
+    binding->setPaused(false);
     binding->data().setCertificates(titles);
     binding->readView();
 }

@@ -2,8 +2,6 @@
 
 #include "ControlTag.h"
 #include "DateText.h"
-#include "Dialogs.h"
-#include "ErrorGuard.h"
 #include "FieldPrefix.h"
 #include "KelvoError.h"
 #include "TComboBox.h"
@@ -14,7 +12,7 @@
 #include "TMemo.h"
 #include "TPagePictureCache.h"
 #include "TRadioGroup.h"
-#include "TViewHost.h"
+#include "TViewBinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,29 +24,6 @@
 #include <QRadioButton>
 
 namespace {
-
-bool s_rejecting = false;
-// The edit whose rule failed last, compared by address only: the flag it
-// cleared must not outlive it.
-const QObject *s_failedEdit = nullptr;
-constexpr const char *kFailWatched = "kelvoFailWatched";
-
-// A document closed with a rejected field in it would otherwise leave Save
-// refusing, without a word, in every other document.
-void watchFailedEdit(TViewHost *host, QLineEdit *edit)
-{
-    s_failedEdit = edit;
-    if (!host || edit->property(kFailWatched).toBool())
-        return;
-    edit->setProperty(kFailWatched, true);
-    // The host outlives the controls of its view.
-    QObject::connect(edit, &QObject::destroyed, [edit, host] {
-        if (s_failedEdit != edit)
-            return;
-        s_failedEdit = nullptr;
-        host->setInputValid(true);
-    });
-}
 
 bool isIdentifier(const QString &name)
 {
@@ -63,31 +38,10 @@ bool isIdentifier(const QString &name)
     return true;
 }
 
-// Kinds whose change marks the document modified.
-bool marksModified(QWidget *sender)
-{
-    return qobject_cast<QLineEdit *>(sender) || qobject_cast<QPlainTextEdit *>(sender)
-        || qobject_cast<QCheckBox *>(sender) || qobject_cast<TRadioGroup *>(sender)
-        || qobject_cast<QComboBox *>(sender) || qobject_cast<TDatePicker *>(sender)
-        || qobject_cast<QListWidget *>(sender);
-}
-
-// Handlers run from signals, where no error may escape into Qt.
-template <typename Handler>
-auto guarded(TViewHost *host, QWidget *sender, Handler handler)
-{
-    return [host, sender, handler] { ErrorGuard::run([&] { handler(host, sender); }); };
-}
-
 bool validIndex(int index, int count)
 {
     return index >= 0 && index < count;
 }
-
-struct RejectingScope {
-    RejectingScope() { s_rejecting = true; }
-    ~RejectingScope() { s_rejecting = false; }
-};
 
 } // namespace
 
@@ -118,6 +72,7 @@ void TCreateView::Build()
     m_ownsEvents = !m_parent->findChild<TControlEvents *>(QString(), Qt::FindDirectChildrenOnly);
     m_events = TControlEvents::forPanel(m_parent);
     m_events->setHost(m_host);
+    m_binding = TViewBinding::forPanel(m_parent);
     m_parent->hide();
     try {
         CreateViews();
@@ -208,6 +163,7 @@ void TCreateView::place(QWidget *control, const TViewStruct &record)
     if (control->font() != viewFont())
         control->setFont(viewFont());
     control->setGeometry(record.Left, record.Top, record.Width, record.Height);
+    m_binding->watch(control);
     m_right = qMax(m_right, record.Left + record.Width);
     m_bottom = qMax(m_bottom, record.Top + record.Height);
 }
@@ -251,7 +207,7 @@ void TCreateView::CreateEdit(const TViewStruct &record)
     setFieldPrefix(edit, record.Prefix);
     edit->setText(withoutFieldPrefix(record.Prefix, record.DefaultValue));
     edit->setValidator(new TGbkValidator(edit, kEditMaxBytes));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, guarded(m_host, edit, &TCreateView::ControlChange));
+    m_events->watchChange(edit, edit, &QLineEdit::textChanged);
     watchEnter(edit);
     m_events->watchExitRule(edit, TInputRule::fromCheck(record.Check));
 }
@@ -263,7 +219,7 @@ void TCreateView::CreateMemo(const TViewStruct &record)
     place(memo, record);
     nameForAccess(memo, record);
     memo->setValueText(record.DefaultValue);
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, guarded(m_host, memo, &TCreateView::ControlChange));
+    m_events->watchChange(memo, memo, &QPlainTextEdit::textChanged);
     watchEnter(memo);
 }
 
@@ -279,7 +235,7 @@ void TCreateView::CreateCheckBox(const TViewStruct &record)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, Qt::white);
     box->setPalette(palette);
-    QObject::connect(box, &QCheckBox::toggled, box, guarded(m_host, box, &TCreateView::ControlChange));
+    m_events->watchChange(box, box, &QCheckBox::toggled);
     watchEnter(box);
 }
 
@@ -292,8 +248,7 @@ void TCreateView::CreateListBox(const TViewStruct &record)
     list->addItems(record.Items);
     if (validIndex(record.ItemIndex, list->count()))
         list->setCurrentRow(record.ItemIndex);
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list,
-                     guarded(m_host, list, &TCreateView::ControlChange));
+    m_events->watchChange(list, list, &QListWidget::itemSelectionChanged);
     watchEnter(list);
 }
 
@@ -304,7 +259,7 @@ void TCreateView::CreateRadioGroup(const TViewStruct &record)
     place(group, record);
     nameForAccess(group, record);
     group->setItemIndex(record.ItemIndex);
-    QObject::connect(group, &TRadioGroup::clicked, group, guarded(m_host, group, &TCreateView::ControlChange));
+    m_events->watchChange(group, group, &TRadioGroup::clicked);
     watchEnter(group);
     for (QRadioButton *button : group->buttons())
         watchEnter(button);
@@ -319,11 +274,10 @@ void TCreateView::CreateComboBox(const TViewStruct &record)
     nameForAccess(combo, record);
     combo->addItems(record.Items);
     combo->setCurrentIndex(validIndex(record.ItemIndex, combo->count()) ? record.ItemIndex : -1);
-    QObject::connect(combo, &QComboBox::activated, combo, guarded(m_host, combo, &TCreateView::ControlChange));
+    m_events->watchChange(combo, combo, &QComboBox::activated);
     watchEnter(combo);
     if (editable) {
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                         guarded(m_host, combo, &TCreateView::ControlChange));
+        m_events->watchChange(combo, combo->lineEdit(), &QLineEdit::textEdited);
         watchEnter(combo->lineEdit());
     }
 }
@@ -336,7 +290,7 @@ void TCreateView::CreateSelPic(const TViewStruct &record)
     nameForAccess(frame, record);
     QLineEdit *path = frame->LEPicPath;
     nameForAccess(path, record);
-    QObject::connect(path, &QLineEdit::textChanged, path, guarded(m_host, path, &TCreateView::ControlChange));
+    m_events->watchChange(path, path, &QLineEdit::textChanged);
     watchEnter(path);
 }
 
@@ -354,7 +308,7 @@ void TCreateView::CreateDateTimePicker(const TViewStruct &record)
     place(picker, record);
     nameForAccess(picker, record);
     picker->setPickedDate(date);
-    QObject::connect(picker, &QDateEdit::dateChanged, picker, guarded(m_host, picker, &TCreateView::ControlChange));
+    m_events->watchChange(picker, picker, &QDateEdit::dateChanged);
     watchEnter(picker);
 }
 
@@ -366,73 +320,4 @@ void TCreateView::CreateLabel(const TViewStruct &record)
     label->setTextFormat(Qt::PlainText);
     label->setText(record.DefaultValue);
     place(label, record);
-}
-
-void TCreateView::ControlChange(TViewHost *host, QWidget *sender)
-{
-    if (host && marksModified(sender))
-        host->viewChanged();
-}
-
-void TCreateView::ControlEnter(TViewHost *host, QWidget *)
-{
-    if (host)
-        host->setPageKeys(false);
-}
-
-void TCreateView::PageClick(TViewHost *host, QWidget *)
-{
-    if (host)
-        host->setPageKeys(true);
-}
-
-void TCreateView::EmailExit(TViewHost *host, QWidget *sender)
-{
-    runExitRule(host, sender, TInputRule::Email);
-}
-
-void TCreateView::PhoneExit(TViewHost *host, QWidget *sender)
-{
-    runExitRule(host, sender, TInputRule::Phone);
-}
-
-void TCreateView::ZipCodeExit(TViewHost *host, QWidget *sender)
-{
-    runExitRule(host, sender, TInputRule::ZipCode);
-}
-
-void TCreateView::DigitExit(TViewHost *host, QWidget *sender)
-{
-    runExitRule(host, sender, TInputRule::Digit);
-}
-
-void TCreateView::runExitRule(TViewHost *host, QWidget *sender, TInputRule::Kind kind)
-{
-    auto *edit = qobject_cast<QLineEdit *>(sender);
-    if (!edit)
-        return;
-    if (host)
-        host->setInputValid(true);
-    const TInputRule::Verdict verdict = TInputRule::check(kind, edit->text(), controlTag(edit));
-    if (verdict.accepted) {
-        if (s_failedEdit == edit)
-            s_failedEdit = nullptr;
-        return;
-    }
-    if (host)
-        host->setInputValid(false);
-    watchFailedEdit(host, edit);
-    const QPointer<QLineEdit> alive(edit);
-    RejectingScope rejecting;
-    Dialogs::message(verdict.message);
-    if (!alive)
-        return;
-    if (verdict.emptyEdit)
-        edit->clear();
-    edit->setFocus(Qt::OtherFocusReason);
-}
-
-bool TCreateView::ruleRejecting()
-{
-    return s_rejecting;
 }

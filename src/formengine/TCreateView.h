@@ -10,11 +10,13 @@
 #include <QWidget>
 
 class TControlEvents;
+class TViewBinding;
 class TViewHost;
 
 // Creates the controls of one view template inside a content panel. The
-// builder lives only while the view is built; the event handlers below are
-// static and act on the host the view was built for (none: they do nothing).
+// builder lives only while the view is built: it hands each control to the
+// panel's handlers (TControlEvents), which report to the host the view was
+// built for, and to the panel's binding to its data (TViewBinding).
 class TCreateView {
 public:
     explicit TCreateView(QWidget *panel, TViewHost *host = nullptr);
@@ -48,18 +50,6 @@ public:
     void CreateDateTimePicker(const TViewStruct &record);
     void CreateLabel(const TViewStruct &record);
 
-    static void ControlChange(TViewHost *host, QWidget *sender);
-    static void ControlEnter(TViewHost *host, QWidget *sender);
-    static void PageClick(TViewHost *host, QWidget *sender);
-
-    static void EmailExit(TViewHost *host, QWidget *sender);
-    static void PhoneExit(TViewHost *host, QWidget *sender);
-    static void ZipCodeExit(TViewHost *host, QWidget *sender);
-    static void DigitExit(TViewHost *host, QWidget *sender);
-    static void runExitRule(TViewHost *host, QWidget *sender, TInputRule::Kind kind);
-    // True while a rejected edit's message is shown and its focus restored.
-    static bool ruleRejecting();
-
     // The document window's font, which every control takes.
     static QFont viewFont();
     static constexpr int kEditMaxBytes = 100;
@@ -81,6 +71,7 @@ private:
     QString m_folder;
 
     TControlEvents *m_events = nullptr;
+    TViewBinding *m_binding = nullptr;
     bool m_ownsEvents = false;
     QList<QPointer<QWidget>> m_created;
     QSet<QString> m_names;

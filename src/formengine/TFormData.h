@@ -35,6 +35,8 @@ public:
     void setValid(int tag, bool valid);
     // True when no field is rejected: what Save asks before it writes.
     bool validate() const { return m_invalid.isEmpty(); }
+    // Every field valid again.
+    void clearVerdicts() { m_invalid.clear(); }
     // The rejected fields in form order.
     QList<int> invalidFields() const;
 

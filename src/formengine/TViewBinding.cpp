@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 #include <optional>
 
@@ -139,32 +140,94 @@ void TViewBinding::readView()
         data.setValue(tag, fieldValue(index.byTag.value(tag)));
 }
 
+void TViewBinding::readField(int tag)
+{
+    if (m_paused)
+        return;
+    QList<QWidget *> carriers;
+    for (QWidget *control : viewControls(m_panel)) {
+        if (controlTag(control) == tag)
+            carriers.append(control);
+    }
+    m_data->setValue(tag, fieldValue(carriers));
+}
+
+void TViewBinding::watch(QWidget *control)
+{
+    const QPointer<TViewBinding> self(this);
+    const int tag = controlTag(control);
+    auto follow = [self, tag] {
+        if (self)
+            self->readField(tag);
+    };
+    if (auto *frame = qobject_cast<TFrameSelPic *>(control))
+        connect(frame->LEPicPath, &QLineEdit::textChanged, control, follow);
+    else if (auto *picker = qobject_cast<TDatePicker *>(control))
+        connect(picker, &QDateEdit::dateChanged, control, follow);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(control))
+        connect(plain, &QPlainTextEdit::textChanged, control, follow);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        connect(edit, &QLineEdit::textChanged, control, follow);
+    else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        connect(combo, &QComboBox::currentTextChanged, control, follow);
+        connect(combo, &QComboBox::currentIndexChanged, control, follow);
+    } else if (auto *box = qobject_cast<QCheckBox *>(control))
+        connect(box, &QCheckBox::toggled, control, follow);
+    else if (auto *list = qobject_cast<QListWidget *>(control))
+        connect(list, &QListWidget::itemSelectionChanged, control, follow);
+    else if (auto *group = qobject_cast<TRadioGroup *>(control))
+        connect(group, &TRadioGroup::clicked, control, follow);
+}
+
 void TViewBinding::showFields(const QList<int> &tags)
 {
     const ControlIndex index(m_panel);
     {
         const UpdatesPaused paused(m_panel);
+        const bool wasPaused = m_paused;
+        m_paused = true;
         for (int tag : tags) {
             const QString value = m_data->value(tag);
             for (QWidget *control : index.byTag.value(tag))
                 SetControlValue(control, value);
         }
+        m_paused = wasPaused;
     }
     for (int tag : tags)
         m_data->setValue(tag, fieldValue(index.byTag.value(tag)));
 }
 
-void TViewBinding::saveTo(const QString &iniPath, const QString &fileName)
+void TViewBinding::showData(const TFormData &source)
 {
-    readView();
+    for (int tag : source.fields()) {
+        if (m_data->hasField(tag))
+            m_data->setValue(tag, source.value(tag));
+    }
+    m_data->setCertificates(source.certificates());
+    for (int tag : m_data->fields())
+        m_data->setValid(tag, source.isValid(tag));
+    showFields(m_data->fields());
+}
+
+void TViewBinding::saveTo(const QString &iniPath, const QString &fileName) const
+{
     WriteDataFile(iniPath, fileName, *m_data);
 }
 
 void TViewBinding::loadFrom(const QString &iniPath, const QString &fileName)
 {
-    readView();
     showFields(ReadDataFile(iniPath, fileName, *m_data));
 }
+
+namespace {
+
+TViewBinding *bindingOf(QWidget *control)
+{
+    QWidget *panel = control->parentWidget();
+    return panel ? panel->findChild<TViewBinding *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace
 
 QString GetControlValue(QWidget *panel, int tag)
 {
@@ -200,4 +263,6 @@ void SetControlValue(QWidget *control, const QString &value)
         if (index >= 0)
             group->setItemIndex(index);
     }
+    if (TViewBinding *binding = bindingOf(control); binding && isViewControl(control))
+        binding->readField(controlTag(control));
 }

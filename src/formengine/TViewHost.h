@@ -13,7 +13,4 @@ public:
     // Whether the navigation keys page the view (a page was clicked) or go
     // to the focused control (an input control took the focus).
     virtual void setPageKeys(bool pageKeys) = 0;
-    // The flag the input rules set and Save reads.
-    virtual bool inputValid() const = 0;
-    virtual void setInputValid(bool valid) = 0;
 };

@@ -13,6 +13,7 @@
 #include "TApplicantFill.h"
 #include "TDocPanel.h"
 #include "TDocument.h"
+#include "TControlEvents.h"
 #include "TFormData.h"
 #include "TFrameSelPic.h"
 #include "TFrmMain.h"
@@ -49,8 +50,6 @@ public:
 
     void viewChanged() override { m_manager.ViewChanged(&m_child); }
     void setPageKeys(bool pageKeys) override { m_child.PageKeys = pageKeys; }
-    bool inputValid() const override { return m_manager.m_main.InputValid; }
-    void setInputValid(bool valid) override { m_manager.m_main.InputValid = valid; }
 
 private:
     TDocManager &m_manager;
@@ -347,14 +346,15 @@ void TDocManager::Save(const QString &logCaption)
         Dialogs::message(QStringLiteral("导出文件不让保存！"));
         return;
     }
-    // Leaving the field being edited runs its input rule. A verdict left over
-    // from a field that is gone (its window closed) must not block this save.
-    m_main.InputValid = true;
+    // Leaving the field being edited runs its input rule, at once; as before
+    // every Save, only that field's verdict counts.
+    TFormData &data = document->FormData();
+    data.clearVerdicts();
     const QPointer<TFrmChild> alive(child);
     child->FocusNextControl();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    if (!alive || !m_main.InputValid)
+    if (alive)
+        TControlEvents::forPanel(child->Panel)->runPendingRules();
+    if (!alive || !data.validate())
         return;
     if (document->Untitled()) {
         FileSaveAs();

@@ -21,7 +21,7 @@ class TRecentFiles;
 // the View and Window commands on document windows, the recent files and the
 // print command. It owns the document objects, fills the document area and
 // the tab strip, reads the shared state of the main window (kinds, folders,
-// settings, log, InputValid) and tells the window through its signals what
+// settings, log) and tells the window through its signals what
 // its actions should show.
 class TDocManager : public QObject {
     Q_OBJECT

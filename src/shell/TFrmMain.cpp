@@ -584,8 +584,6 @@ void TFrmMain::SetCommandEnabled(QAction *action, bool enabled)
 
 void TFrmMain::FormCreate()
 {
-    InputValid = true;
-
     const FilePlaces &places = FilePlaces::current();
     const QString settingsPath = places.programFile(m_startup.BesideExecutable(QStringLiteral(".ini")));
     createEmptyFile(settingsPath);

@@ -60,7 +60,6 @@ public:
 
     QString DataFolder;
     QString TreeRootName;
-    bool InputValid = true;
     bool TreeMode = false;
 
     // --- Menus --------------------------------------------------------------

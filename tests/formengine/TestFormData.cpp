@@ -2,12 +2,20 @@
 #include "FormTestSupport.h"
 #include "KelvoError.h"
 #include "LoadView.h"
+#include "ControlTag.h"
+#include "TComboBox.h"
+#include "TDatePicker.h"
 #include "TFormData.h"
+#include "TFrameSelPic.h"
+#include "TRadioGroup.h"
 #include "TViewBinding.h"
 #include "XmlDocument.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -228,6 +236,90 @@ private slots:
         TViewBinding::forPanel(&panel)->loadFrom(path("dataprint.ini"), path("v.dda"));
         QCOMPARE(data->value(101), QString());
         QCOMPARE(data->value(102), QStringLiteral("文"));
+    }
+
+    // Every change of a control's value reaches the data at once, by the
+    // user or by the program, and the data give what the view gives.
+    void dataFollowEveryChangeOfTheView_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("edit") << "E";
+        QTest::newRow("memo") << "M";
+        QTest::newRow("check box") << "C";
+        QTest::newRow("list box") << "L";
+        QTest::newRow("radio group") << "R";
+        QTest::newRow("combo box") << "K";
+        QTest::newRow("pick-only combo box") << "Q";
+        QTest::newRow("date picker") << "D";
+        QTest::newRow("picture frame") << "S";
+    }
+
+    void dataFollowEveryChangeOfTheView()
+    {
+        QFETCH(QString, name);
+        const QString items = "itemindex=\"0\" items=\"kinds\"";
+        const QString body = QStringLiteral(
+            "<root><view><p type=\"page\" name=\"P\" tag=\"1\" left=\"0\" top=\"0\" width=\"640\" height=\"903\">%1</p>"
+            "</view><data><list type=\"kinds\"><i>视</i><i>声</i><i>文</i></list></data></root>")
+            .arg(field("edit", "E", 101) + field("memo", "M", 102) + field("checkbox", "C", 103, "defaultvalue=\"是\"")
+                 + field("listbox", "L", 104, items) + field("radiogroup", "R", 105, items)
+                 + field("combobox", "K", 106, items) + field("combobox", "Q", 107, "check=\"false\" " + items)
+                 + field("datetimepicker", "D", 108, "defaultvalue=\"2020-01-02\"") + field("selpic", "S", 109));
+        const QString templatePath = writeKind(body, QString());
+        QWidget window;
+        auto *panel = new QWidget(&window);
+        auto data = std::make_shared<TFormData>();
+        LoadView(templatePath, panel, data);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *w = control(panel, name);
+        const int tag = controlTag(w);
+        const QString before = data->value(tag);
+        QCOMPARE(before, GetControlValue(panel, tag));
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            QTest::keyClicks(memo, "xy");
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            QTest::keyClicks(edit, "ab");
+        else if (auto *box = qobject_cast<QCheckBox *>(w))
+            box->click();
+        else if (auto *list = qobject_cast<QListWidget *>(w))
+            list->setCurrentRow(2);
+        else if (auto *group = qobject_cast<TRadioGroup *>(w))
+            group->buttons().at(1)->click();
+        else if (auto *combo = qobject_cast<TComboBox *>(w))
+            combo->isEditable() ? QTest::keyClicks(combo->lineEdit(), "z") : combo->setCurrentIndex(2);
+        else if (auto *picker = qobject_cast<TDatePicker *>(w))
+            picker->setPickedDate(QDate(2021, 3, 4));
+        else if (auto *frame = qobject_cast<TFrameSelPic *>(w))
+            frame->LEPicPath->setText("/x.jpg");
+        QVERIFY(data->value(tag) != before);
+        QCOMPARE(data->value(tag), GetControlValue(panel, tag));
+
+        SetControlValue(w, before);
+        QCOMPARE(data->value(tag), GetControlValue(panel, tag));
+    }
+
+    // A view rebuilt for a document shows the document's data, not its defaults.
+    void aRebuiltViewShowsTheData()
+    {
+        const QString templatePath = writeKind(
+            singlePage(field("edit", "E", 101, "defaultvalue=\"默认\"") + field("checkbox", "C", 102, "defaultvalue=\"是\"")),
+            QString());
+        QWidget first;
+        auto data = std::make_shared<TFormData>();
+        LoadView(templatePath, &first, data);
+        first.findChild<QLineEdit *>("E")->setText(QStringLiteral("用户"));
+        first.findChild<QCheckBox *>("C")->setChecked(true);
+        data->setValid(101, false);
+        const TFormData kept = *data;
+
+        QWidget second;
+        LoadView(templatePath, &second, data);
+        QCOMPARE(data->value(101), QStringLiteral("默认"));
+        TViewBinding::forPanel(&second)->showData(kept);
+        QVERIFY(*data == kept);
+        QCOMPARE(second.findChild<QLineEdit *>("E")->text(), QStringLiteral("用户"));
+        QVERIFY(second.findChild<QCheckBox *>("C")->isChecked());
     }
 
     void validityOfFields_data()

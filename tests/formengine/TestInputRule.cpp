@@ -1,6 +1,9 @@
 #include "ControlTag.h"
 #include "LoadView.h"
+#include "TControlEvents.h"
 #include "TCreateView.h"
+#include "TFormData.h"
+#include "TViewBinding.h"
 #include "TInputRule.h"
 #include "FormTestSupport.h"
 
@@ -12,16 +15,15 @@
 Q_DECLARE_METATYPE(TInputRule::Kind)
 
 namespace {
-using Exit = void (*)(TViewHost *, QWidget *);
-
-Exit exitOf(TInputRule::Kind kind)
+// The verdicts of a panel's rules, in the panel's data.
+TFormData &dataOf(QWidget *panel)
 {
-    switch (kind) {
-    case TInputRule::Email: return &TCreateView::EmailExit;
-    case TInputRule::Phone: return &TCreateView::PhoneExit;
-    case TInputRule::ZipCode: return &TCreateView::ZipCodeExit;
-    default: return &TCreateView::DigitExit;
-    }
+    return TViewBinding::forPanel(panel)->data();
+}
+
+void leave(QLineEdit *edit, TInputRule::Kind kind)
+{
+    TControlEvents::forPanel(edit->parentWidget())->runExitRule(edit, kind);
 }
 
 const QString kLength = QStringLiteral("号码的位数不对，请重新输入！");
@@ -112,12 +114,14 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, emptied);
 
-        QLineEdit edit;
+        QWidget panel;
+        auto &edit = *new QLineEdit(&panel);
         setControlTag(&edit, tag);
         edit.setText(text);
-        m_host->valid = message.isEmpty() ? false : true;
-        exitOf(kind)(m_host.get(), &edit);
-        QCOMPARE(m_host->valid, message.isEmpty());
+        dataOf(&panel).setValid(tag, !message.isEmpty());
+        leave(&edit, kind);
+        QCOMPARE(dataOf(&panel).isValid(tag), message.isEmpty());
+        QCOMPARE(dataOf(&panel).validate(), message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(m_dialogs->requests().isEmpty());
         } else {
@@ -130,11 +134,13 @@ private slots:
 
     void rulesIgnoreOtherControls()
     {
-        QPlainTextEdit memo;
-        memo.setPlainText("x");
-        m_host->valid = false;
-        TCreateView::ZipCodeExit(m_host.get(), &memo);
-        QVERIFY(!m_host->valid);
+        QWidget panel;
+        auto *memo = new QPlainTextEdit(&panel);
+        setControlTag(memo, 101);
+        memo->setPlainText("x");
+        dataOf(&panel).setValid(101, false);
+        TControlEvents::forPanel(&panel)->runExitRule(qobject_cast<QLineEdit *>(memo), TInputRule::ZipCode);
+        QVERIFY(!dataOf(&panel).isValid(101));
         QVERIFY(m_dialogs->requests().isEmpty());
     }
 
@@ -162,7 +168,7 @@ private slots:
 
         free->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{kZipLength});
-        QVERIFY(!m_host->valid);
+        QCOMPARE(dataOf(panel).invalidFields(), QList<int>{101});
         QTRY_VERIFY(zip->hasFocus());
         QTest::qWait(50);
         QCOMPARE(m_dialogs->count(Dialogs::Kind::Message), 1);   // Phone was never left
@@ -176,41 +182,45 @@ private slots:
         QTRY_VERIFY(free->hasFocus());
         QTest::qWait(50);
         QCOMPARE(m_dialogs->count(Dialogs::Kind::Message), 2);
-        QVERIFY(m_host->valid);
+        QVERIFY(dataOf(panel).validate());
     }
 
-    // A document closed with a rejected field must not leave Save refusing in
-    // the others; a field rejected after it passed keeps the flag cleared.
-    void closingARejectedFieldReleasesTheFlag()
+    // A verdict belongs to its document: a rejected field in one leaves the
+    // others valid, also once it is closed; a field rejected after it passed
+    // is rejected again, and passing clears it.
+    void verdictsBelongToTheirDocument()
     {
         const QString templatePath = m_dir.filePath("z.xml");
         writeGbXml(templatePath,
                    "<r><view><e type=\"edit\" name=\"Zip\" tag=\"101\" left=\"10\" top=\"10\" width=\"100\" "
                    "height=\"20\" check=\"zipcode\"/></view></r>");
         auto first = std::make_unique<QWidget>();
-        LoadView(templatePath, first.get(), m_host.get());
+        auto firstData = std::make_shared<TFormData>();
+        LoadView(templatePath, first.get(), firstData, m_host.get());
         auto *zip = qobject_cast<QLineEdit *>(control(first.get(), "Zip"));
         zip->setText("1");
-        TCreateView::ZipCodeExit(m_host.get(), zip);
-        QVERIFY(!m_host->valid);
+        leave(zip, TInputRule::ZipCode);
+        QVERIFY(!firstData->validate());
 
         QWidget second;
-        LoadView(templatePath, &second, m_host.get());
+        auto secondData = std::make_shared<TFormData>();
+        LoadView(templatePath, &second, secondData, m_host.get());
+        QVERIFY(secondData->validate());
         auto *other = qobject_cast<QLineEdit *>(control(&second, "Zip"));
         other->setText("2");
-        TCreateView::ZipCodeExit(m_host.get(), other);
-        QVERIFY(!m_host->valid);
+        leave(other, TInputRule::ZipCode);
+        QVERIFY(!secondData->validate());
         first.reset();
-        QVERIFY(!m_host->valid);   // the field that failed last is still there
+        QVERIFY(!secondData->validate());   // the field that failed last is still there
 
         other->setText("100081");
-        TCreateView::ZipCodeExit(m_host.get(), other);
-        QVERIFY(m_host->valid);
+        leave(other, TInputRule::ZipCode);
+        QVERIFY(secondData->validate());
+        QCOMPARE(secondData->value(101), QStringLiteral("100081"));
         other->setText("3");
-        TCreateView::ZipCodeExit(m_host.get(), other);
-        QVERIFY(!m_host->valid);
-        delete other;
-        QVERIFY(m_host->valid);
+        leave(other, TInputRule::ZipCode);
+        QVERIFY(!secondData->validate());
+        QVERIFY(!firstData->validate());
     }
 };
 

@@ -537,8 +537,8 @@ private slots:
     void labelsPagesAndViewsWithoutHostDoNotMark()
     {
         build(viewTemplate(page(element("edit", "E", 101) + element("label", "L", 2))));
-        TCreateView::ControlChange(m_host.get(), control(m_panel, "L"));
-        TCreateView::ControlChange(m_host.get(), control(m_panel, "P1"));
+        TControlEvents::forPanel(m_panel)->ControlChange(control(m_panel, "L"));
+        TControlEvents::forPanel(m_panel)->ControlChange(control(m_panel, "P1"));
         QVERIFY(!m_host->modified);
         QWidget other;
         LoadView(write(QStringLiteral("t.xml"), viewTemplate(page(element("edit", "E", 101)))), &other);

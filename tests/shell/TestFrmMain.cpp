@@ -47,7 +47,6 @@ void TestFrmMain::startupInProcess()
     QCOMPARE(main.SysPath().RootPath, tree.root());
     QCOMPARE(main.DataFolder, tree.root() + QStringLiteral("data/"));
     QCOMPARE(main.TreeRootName, QStringLiteral("数据文件"));
-    QVERIFY(main.InputValid);
     QVERIFY(!main.TreeMode);
     QCOMPARE(main.windowTitle(), QStringLiteral("Velmarin"));
 

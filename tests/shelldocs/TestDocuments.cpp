@@ -11,6 +11,7 @@
 #include "TRecentFiles.h"
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
+#include "TFormData.h"
 #include "TextCodec.h"
 
 #include <QAction>
@@ -326,7 +327,7 @@ void TestDocuments::inputRuleBlocksSave()
     m_main->FileSave1->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("邮编的位数不对，请重新输入！")}));
     QCOMPARE(readFile(path), before);
-    QVERIFY(!m_main->InputValid);
+    QVERIFY(!child->Document()->FormData().validate());
     QTRY_VERIFY(zip->hasFocus());
     // Corrected but not left: Save leaves it and saves.
     m_dialogs->clear();
@@ -346,7 +347,7 @@ void TestDocuments::ruleOfAClosedDocumentDoesNotBlockSave()
     QVERIFY(m_main->OpenDataFile(path));
     type(field(active(), "EdtZip"), QStringLiteral("1000"));
     m_main->FileSave1->trigger();
-    QVERIFY(!m_main->InputValid);
+    QVERIFY(!active()->Document()->FormData().validate());
     m_main->WindowClose1->trigger();   // OK: the changes go
     QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
 

@@ -8,7 +8,6 @@ public:
     bool modified = false;
     int changes = 0;
     bool pageKeys = true;
-    bool valid = true;
 
     void viewChanged() override
     {
@@ -17,8 +16,6 @@ public:
         ++changes;
     }
     void setPageKeys(bool p) override { pageKeys = p; }
-    bool inputValid() const override { return valid; }
-    void setInputValid(bool v) override { valid = v; }
 
     void resetMarks();
 };
