@@ -64,6 +64,7 @@ Dialogs::Answer fitToButtons(Dialogs::Answer answer, Dialogs::Buttons buttons)
     case Dialogs::Buttons::OkCancel:
         return positive ? A::Ok : A::Cancel;
     case Dialogs::Buttons::YesNo:
+    case Dialogs::Buttons::ContinueReturn:
         return positive ? A::Yes : A::No;
     }
     return answer;
@@ -124,6 +125,12 @@ Dialogs::Answer showBox(QMessageBox::Icon icon, const QString &text, const QStri
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case Dialogs::Buttons::ContinueReturn:
+        box.addButton(QMessageBox::No)->setText(QStringLiteral("返回修改"));
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("继续"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Ok:
@@ -172,6 +179,7 @@ QString buttonsName(Dialogs::Buttons buttons)
     case Dialogs::Buttons::Ok: return QStringLiteral("ok");
     case Dialogs::Buttons::OkCancel: return QStringLiteral("okCancel");
     case Dialogs::Buttons::YesNo: return QStringLiteral("yesNo");
+    case Dialogs::Buttons::ContinueReturn: return QStringLiteral("continueReturn");
     }
     return QString();
 }
@@ -206,7 +214,9 @@ Dialogs::Reply defaultReply(const Dialogs::Request &request)
 {
     Dialogs::Reply reply;
     if (request.kind == Dialogs::Kind::Question)
-        reply.answer = fitToButtons(Dialogs::Answer::Ok, request.buttons);
+        reply.answer = request.buttons == Dialogs::Buttons::ContinueReturn
+                           ? Dialogs::Answer::No
+                           : fitToButtons(Dialogs::Answer::Ok, request.buttons);
     return reply;
 }
 

@@ -13,7 +13,9 @@ class QDialog;
 class Dialogs {
 public:
     enum class Kind { Message, Question, Error, OpenFile, SaveFile, Folder, Modal };
-    enum class Buttons { Ok, OkCancel, YesNo };
+    // ContinueReturn: 继续 (Yes) and 返回修改 (No), the default, for going on
+    // with a form that has problems.
+    enum class Buttons { Ok, OkCancel, YesNo, ContinueReturn };
     enum class Answer { Ok, Cancel, Yes, No };
 
     // Everything a dialog was asked to show.
@@ -52,14 +54,15 @@ public:
     // names a file, no dialog is shown: every request is appended to that file
     // at once as one line of UTF-8 JSON with the keys "kind" ("message",
     // "question", "error", "openFile", "saveFile", "folder", "modal"), "title",
-    // "text", "buttons" ("ok", "okCancel", "yesNo"), "directory", "filter",
+    // "text", "buttons" ("ok", "okCancel", "yesNo", "continueReturn"), "directory", "filter",
     // "fileName", "defaultSuffix" and "dialogName". Each request is answered by
     // the next unused line of the file named by KELVO_DIALOG_ANSWERS (read anew
     // at every request, blank lines skipped): "ok", "cancel", "yes", "no",
     // "path:<path>" (a file dialog's choice) or "result:<n>" (a modal window's
     // result code; "ok"/"yes" give 1 and "cancel"/"no" give 0 there). Without
     // an answer left the default applies: OK for messages, OK or 是 for
-    // questions, "" (cancelled) for file dialogs, 0 for modal windows.
+    // questions (返回修改 for continueReturn), "" (cancelled) for file
+    // dialogs, 0 for modal windows.
     // Without KELVO_DIALOG_RECORD nothing changes.
     static void installFromEnvironment();
 

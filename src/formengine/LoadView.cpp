@@ -164,6 +164,8 @@ void ReadViewStruct(const XmlElement &element, TViewStruct &record)
     } else {
         record.DefaultValue = defaultValue;
         record.Label = element.attribute(QStringLiteral("label")).trimmed();
+        const QString required = element.attribute(QStringLiteral("required")).trimmed();
+        record.Required = required == QLatin1String("1") || required.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
     if (record.Type == QLatin1String("edit") || record.Type == QLatin1String("combobox"))
         record.Check = element.attribute(QStringLiteral("check"));
@@ -240,4 +242,13 @@ void LoadFormData(const QString &templatePath, TFormData &data)
     }
     fields.setCertificates(titles);
     data = fields;
+}
+
+QList<TViewStruct> ReadTemplateControls(const QString &templatePath)
+{
+    const XmlDocument document = XmlDocument::load(templatePath);
+    TCertificateTitles titles;
+    QList<TViewStruct> records;
+    inTemplate(templatePath, [&] { records = readControls(document, titles); });
+    return records;
 }

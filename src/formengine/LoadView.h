@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,6 +25,10 @@ void LoadView(const QString &templatePath, QWidget *panel, const std::shared_ptr
 // every field of a control the view would make, in view order, its value
 // empty. Throws KelvoError as LoadView does.
 void LoadFormData(const QString &templatePath, TFormData &data);
+
+// The control records of a template, pages included, in template order,
+// without building anything. Throws KelvoError as LoadView does.
+QList<TViewStruct> ReadTemplateControls(const QString &templatePath);
 
 // Fills one record from one control element of a template. Throws KelvoError on a missing or non-integer
 // number attribute, or on a list control with "items" that lies on no page.

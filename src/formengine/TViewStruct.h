@@ -19,4 +19,5 @@ struct TViewStruct {
     qint32 ItemIndex = 0;  // list kinds
     QStringList Items;     // list kinds; the created control gets a copy
     QString Label;         // "label": what the field is called, for assistive technology
+    bool Required = false; // "required": the authority needs the field filled
 };

@@ -324,6 +324,7 @@ void FormCompiler::readField(const XmlElement &cell, const QRectF &box)
     c.element = cell.attribute(QStringLiteral("element"));
     c.param = cell.attribute(QStringLiteral("param"));
     c.sample = cell.attribute(QStringLiteral("sample"));
+    c.required = intAttribute(cell, QStringLiteral("required"), 0) != 0;
     const int by = intAttribute(cell, QStringLiteral("inset"), 3);
     c.rect = inset(box, by).translated(0, m_page * m_kind.pageSize.height());
     if (!c.prefix.isEmpty()) {

@@ -22,6 +22,7 @@ struct FormControl {
     QString param;           // report parameter printed from it
     QString sample;          // the sample file's value ("1" checks a box)
     QString label;           // what the field is called on the form, for assistive technology
+    bool required = false;   // the authority needs it filled
 };
 
 // A form kind compiled from its source: what every generated file is made of.

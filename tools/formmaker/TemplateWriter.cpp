@@ -30,6 +30,8 @@ void writeControl(QXmlStreamWriter &w, const FormControl &c)
         w.writeAttribute(QStringLiteral("prefix"), c.prefix);
     if (!c.check.isEmpty())
         w.writeAttribute(QStringLiteral("check"), c.check);
+    if (c.required)
+        w.writeAttribute(QStringLiteral("required"), QStringLiteral("1"));
     if (kListTypes.contains(c.type)) {
         w.writeAttribute(QStringLiteral("itemindex"), QString::number(c.itemIndex));
         w.writeAttribute(QStringLiteral("items"), c.items);
