@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int Backlog = 16;
+// How long accepting rests when the process is out of descriptors.
+constexpr int AcceptPauseMs = 200;
 
 // A folder only this user can enter, as the runtime folder is.
 bool isPrivateFolder(const QByteArray &folder)
@@ -133,6 +136,20 @@ void LocalLineServer::close()
     m_path.clear();
 }
 
+void LocalLineServer::setLimits(int maxConnections, int idleTimeoutMs)
+{
+    m_maxConnections = qMax(1, maxConnections);
+    m_idleTimeoutMs = qMax(0, idleTimeoutMs);
+}
+
+int LocalLineServer::connectionCount() const
+{
+    int count = 0;
+    for (const QPointer<LocalLineSocket> &connection : m_connections)
+        count += connection && connection->isConnected() ? 1 : 0;
+    return count;
+}
+
 void LocalLineServer::acceptPending()
 {
     while (m_descriptor >= 0) {
@@ -140,10 +157,52 @@ void LocalLineServer::acceptPending()
         if (connection < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            // Out of descriptors the listener stays readable: without a rest
+            // the event loop would spin on it.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting();
             return;
         }
-        emit newConnection(new LocalLineSocket(connection, this));
+        if (!makeRoom()) {
+            ::close(connection);
+            continue;
+        }
+        auto *socket = new LocalLineSocket(connection, this);
+        socket->setIdleTimeout(m_idleTimeoutMs);
+        m_connections.append(socket);
+        emit newConnection(socket);
     }
+}
+
+// Below the limit there is room; at it the connection idle longest goes.
+bool LocalLineServer::makeRoom()
+{
+    m_connections.removeIf([](const QPointer<LocalLineSocket> &c) { return !c || !c->isConnected(); });
+    while (m_connections.size() >= m_maxConnections) {
+        qsizetype oldest = -1;
+        for (qsizetype i = 0; i < m_connections.size(); ++i) {
+            if (m_connections.at(i)->isBusy())
+                continue;
+            if (oldest < 0 || m_connections.at(i)->lastActivity() < m_connections.at(oldest)->lastActivity())
+                oldest = i;
+        }
+        if (oldest < 0)
+            return false;   // all wait for answers of ours
+        const QPointer<LocalLineSocket> victim = m_connections.takeAt(oldest);
+        victim->drop();
+    }
+    return true;
+}
+
+void LocalLineServer::pauseAccepting()
+{
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(AcceptPauseMs, this, [this] {
+        if (m_notifier)
+            m_notifier->setEnabled(true);
+    });
 }
 
 #endif // Q_OS_UNIX

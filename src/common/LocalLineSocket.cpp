@@ -4,10 +4,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +22,17 @@
 namespace {
 
 constexpr int RetryMs = 5;
+constexpr qsizetype ReadBudget = 256 * 1024;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
 
 int remainingMs(const QDeadlineTimer &deadline)
 {
@@ -67,10 +80,14 @@ LocalLineSocket::LocalLineSocket(int descriptor, QObject *parent)
     , m_descriptor(descriptor)
 {
     ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) | O_NONBLOCK);
+    m_lastActivity = monotonicMs();
     // Without an event loop in this thread the owner waits with waitForLine.
     if (QAbstractEventDispatcher::instance(thread())) {
         m_notifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &LocalLineSocket::onReadable);
+        m_writeNotifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Write, this);
+        m_writeNotifier->setEnabled(false);
+        connect(m_writeNotifier, &QSocketNotifier::activated, this, &LocalLineSocket::onWritable);
     }
 }
 
@@ -106,45 +123,64 @@ std::unique_ptr<LocalLineSocket> LocalLineSocket::connectTo(const QString &path,
 
 QByteArray LocalLineSocket::readLine()
 {
-    const qsizetype end = m_buffer.indexOf('\n');
-    if (end < 0)
-        return QByteArray();
-    QByteArray line = m_buffer.left(end);
-    m_buffer.remove(0, end + 1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    return m_buffer.takeLine();
 }
 
 bool LocalLineSocket::writeLine(const QByteArray &text)
 {
-    const QByteArray data = text + '\n';
-    qsizetype sent = 0;
-    const QDeadlineTimer deadline(1000);
-    while (isConnected() && sent < data.size()) {
-        const ssize_t n = ::send(m_descriptor, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+    if (!isConnected())
+        return false;
+    m_outgoing += text;
+    m_outgoing += '\n';
+    if (!sendPending())
+        return false;
+    // A peer that does not take its answers is not waited for.
+    if (pendingBytes() > MaxPendingBytes) {
+        drop();
+        return false;
+    }
+    if (m_writeNotifier && pendingBytes() > 0)
+        m_writeNotifier->setEnabled(true);
+    return true;
+}
+
+bool LocalLineSocket::sendPending()
+{
+    while (isConnected() && m_sent < m_outgoing.size()) {
+        const ssize_t n = ::send(m_descriptor, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            sent += n;
+            m_sent += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(m_descriptor, POLLOUT, deadline))
-                return false;
+            break;
         } else {
             markClosed();
             return false;
         }
     }
-    return sent == data.size();
+    if (m_sent == m_outgoing.size()) {
+        m_outgoing.clear();
+        m_sent = 0;
+    }
+    return isConnected();
 }
 
 void LocalLineSocket::waitForLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);   // negative: forever
     while (!canReadLine() && isConnected()) {
-        if (!waitFor(m_descriptor, POLLIN, deadline))
+        const short events = short(POLLIN | (pendingBytes() > 0 ? POLLOUT : 0));
+        if (!waitFor(m_descriptor, events, deadline))
+            return;
+        if (pendingBytes() > 0 && !sendPending())
             return;
         readAvailable();
+        if (m_buffer.overflowed()) {
+            abort();
+            return;
+        }
     }
 }
 
@@ -152,20 +188,73 @@ void LocalLineSocket::abort()
 {
     if (m_notifier)
         m_notifier->setEnabled(false);
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    if (m_idleTimer)
+        m_idleTimer->stop();
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
         m_descriptor = -1;
     }
 }
 
+void LocalLineSocket::drop()
+{
+    const bool wasConnected = isConnected();
+    abort();
+    m_peerClosed = true;
+    // Nothing more of what it sent is acted on.
+    m_buffer = LineBuffer(MaxLineLength);
+    if (wasConnected)
+        emit disconnected();
+}
+
+void LocalLineSocket::setIdleTimeout(int ms)
+{
+    if (ms <= 0) {
+        delete m_idleTimer;
+        m_idleTimer = nullptr;
+        return;
+    }
+    if (!m_idleTimer) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setSingleShot(true);
+        connect(m_idleTimer, &QTimer::timeout, this, [this] {
+            if (m_busy)
+                m_idleTimer->start();
+            else
+                drop();
+        });
+    }
+    m_idleTimer->start(ms);
+}
+
+void LocalLineSocket::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (!busy)
+        touch();
+}
+
+void LocalLineSocket::touch()
+{
+    m_lastActivity = monotonicMs();
+    if (m_idleTimer && isConnected())
+        m_idleTimer->start();
+}
+
 bool LocalLineSocket::readAvailable()
 {
+    // A bounded share per turn, so that a peer that never stops sending
+    // cannot hold the event loop.
+    qsizetype budget = ReadBudget;
     bool received = false;
     char chunk[4096];
-    while (isConnected()) {
+    while (isConnected() && budget > 0 && !m_buffer.overflowed()) {
         const ssize_t n = ::recv(m_descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             m_buffer.append(chunk, n);
+            budget -= n;
             received = true;
         } else if (n < 0 && errno == EINTR) {
             continue;
@@ -176,6 +265,8 @@ bool LocalLineSocket::readAvailable()
             markClosed();
         }
     }
+    if (received)
+        touch();
     return received;
 }
 
@@ -184,6 +275,10 @@ void LocalLineSocket::markClosed()
     m_peerClosed = true;
     if (m_notifier)
         m_notifier->setEnabled(false);
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    if (m_idleTimer)
+        m_idleTimer->stop();
 }
 
 void LocalLineSocket::onReadable()
@@ -191,8 +286,25 @@ void LocalLineSocket::onReadable()
     // A receiver may delete this socket.
     const QPointer<LocalLineSocket> self(this);
     const bool wasConnected = isConnected();
-    if (readAvailable())
+    const bool received = readAvailable();
+    if (m_buffer.overflowed()) {
+        // Nothing of a connection past the limit is acted on.
+        drop();
+        return;
+    }
+    if (received)
         emit readyRead();
+    if (self && wasConnected && !isConnected())
+        emit disconnected();
+}
+
+void LocalLineSocket::onWritable()
+{
+    const QPointer<LocalLineSocket> self(this);
+    const bool wasConnected = isConnected();
+    sendPending();
+    if (m_writeNotifier && pendingBytes() == 0)
+        m_writeNotifier->setEnabled(false);
     if (self && wasConnected && !isConnected())
         emit disconnected();
 }

@@ -1,5 +1,6 @@
 #include "PlatformLinux.h"
 
+#include "FileHandOver.h"
 #include "FilePlaces.h"
 #include "IniFile.h"
 #include "LocalLineServer.h"
@@ -9,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -32,6 +32,10 @@ constexpr int ConnectMs = 1000;
 // Longest socket path the system accepts (sun_path less its terminator).
 constexpr int MaxSocketPath = 100;
 const char *const EndpointObjectName = "kelvoWindowEndpoint";
+// What one window's endpoint serves at once, and how long a connection may
+// stay silent; finders and closers say their line at once.
+constexpr int MaxConnections = 32;
+constexpr int IdleTimeoutMs = 10000;
 
 struct Exchange {
     bool connected = false;   // the window's endpoint accepted us
@@ -210,6 +214,7 @@ LocalLineServer *PlatformLinux::listen(const QString &path, QWidget *window)
 
     auto server = std::make_unique<LocalLineServer>();
     server->setObjectName(QString::fromLatin1(EndpointObjectName));
+    server->setLimits(MaxConnections, IdleTimeoutMs);
     if (!server->listen(path)) {
         qWarning("Cannot publish a window identity at %s: %s", qPrintable(path),
                  qPrintable(server->errorString()));
@@ -267,13 +272,17 @@ void PlatformLinux::answer(LocalLineSocket *socket, const QPointer<QWidget> &tar
         // Queued, so that the request returns to the event loop first; the
         // window may ask its questions before it decides.
         const QPointer<LocalLineSocket> connection(socket);
+        // Waiting for the window's decision is no idleness of the peer.
+        socket->setBusy(true);
         QTimer::singleShot(0, socket, [connection, target] {
             const bool closed = target ? target->close() : true;
             // A closed window is no longer found, even while its process ends.
             if (closed)
                 stopListening(target);
-            if (connection)
+            if (connection) {
+                connection->setBusy(false);
                 reply(connection, closed ? "CLOSED" : "REFUSED");
+            }
         });
     } else if (request == "POST") {
         reply(socket, "OK");
@@ -289,18 +298,10 @@ void PlatformLinux::answer(LocalLineSocket *socket, const QPointer<QWidget> &tar
             reply(socket, "REFUSED");
             return;
         }
-        reply(socket, "OK");
-        // Opened from the event loop: the sender does not wait for the
-        // questions an open may ask. The desktop's leave for the second start
-        // to raise a window goes with it: Qt's Wayland support spends it at
-        // the window's next activation.
+        // One file at a time, a few waiting; a flood is refused.
         const QByteArray token = QByteArray::fromBase64(parts.value(1));
-        QTimer::singleShot(0, target, [target, path, token] {
-            if (!token.isEmpty())
-                qputenv("XDG_ACTIVATION_TOKEN", token);
-            QFileOpenEvent event(path);
-            QCoreApplication::sendEvent(target, &event);
-        });
+        FileHandOver *handOver = FileHandOver::of(target);
+        reply(socket, handOver && handOver->offer(path, token) ? "OK" : "BUSY");
     } else {
         reply(socket, "UNKNOWN");
     }

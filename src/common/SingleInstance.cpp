@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -19,6 +21,24 @@ SingleInstance::SingleInstance(const QString &name)
 {
 }
 
+SingleInstance SingleInstance::atPath(const QString &lockPath)
+{
+    SingleInstance instance{QString()};
+    instance.m_path = lockPath;
+    return instance;
+}
+
+SingleInstance::SingleInstance(SingleInstance &&other) noexcept
+    : m_name(std::move(other.m_name))
+    , m_path(std::move(other.m_path))
+#ifdef Q_OS_UNIX
+    , m_fd(std::exchange(other.m_fd, -1))
+#else
+    , m_lock(std::move(other.m_lock))
+#endif
+{
+}
+
 SingleInstance::~SingleInstance()
 {
     release();
@@ -26,6 +46,8 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::lockPath() const
 {
+    if (!m_path.isEmpty())
+        return m_path;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::tempPath();
@@ -48,18 +70,21 @@ bool heldFileIsCurrent(int fd, const QByteArray &path)
 
 } // namespace
 
-bool SingleInstance::tryAcquire()
+SingleInstance::Result SingleInstance::acquire()
 {
     if (m_fd >= 0)
-        return true;
+        return Result::Acquired;
+    if (!m_path.isEmpty())
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
     const QByteArray path = QFile::encodeName(lockPath());
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
-            return false;
+            return Result::Unavailable;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
             ::close(fd);
-            return false;   // a live instance holds it
+            return held ? Result::Held : Result::Unavailable;   // held: a live instance has it
         }
         if (!heldFileIsCurrent(fd, path)) {
             ::close(fd);
@@ -71,9 +96,9 @@ bool SingleInstance::tryAcquire()
             // The lock stands without the note.
         }
         m_fd = fd;
-        return true;
+        return Result::Acquired;
     }
-    return false;
+    return Result::Held;
 }
 
 void SingleInstance::release()
@@ -89,17 +114,20 @@ void SingleInstance::release()
 
 #else
 
-bool SingleInstance::tryAcquire()
+SingleInstance::Result SingleInstance::acquire()
 {
     if (m_lock && m_lock->isLocked())
-        return true;
+        return Result::Acquired;
+    if (!m_path.isEmpty())
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_lock = std::make_unique<QLockFile>(lockPath());
     // Only a lock whose process is gone is stale: an instance may run for days.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
-        return true;
+        return Result::Acquired;
+    const bool held = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
-    return false;
+    return held ? Result::Held : Result::Unavailable;
 }
 
 void SingleInstance::release()

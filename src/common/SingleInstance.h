@@ -11,16 +11,26 @@ class QLockFile;
 // detection by process id.
 class SingleInstance {
 public:
+    enum class Result { Acquired, Held, Unavailable };
+
     explicit SingleInstance(const QString &name);
+    // A lock on the file at lockPath itself (beside files that two programs
+    // must not use at once), made with its folder when missing.
+    static SingleInstance atPath(const QString &lockPath);
+    SingleInstance(SingleInstance &&other) noexcept;
+    SingleInstance &operator=(SingleInstance &&) = delete;
     ~SingleInstance();
     // True when this process now holds the lock; false when another live
-    // instance holds it.
-    bool tryAcquire();
+    // instance holds it, or it cannot be made.
+    bool tryAcquire() { return acquire() == Result::Acquired; }
+    // Held: another live process has it; Unavailable: the lock file cannot be made.
+    Result acquire();
     void release();
     QString lockPath() const;
 
 private:
     QString m_name;
+    QString m_path;   // a lock of its own path, else one in the runtime folder
 #ifdef Q_OS_UNIX
     int m_fd = -1;
 #else

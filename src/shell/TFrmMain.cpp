@@ -8,6 +8,7 @@
 #include "KelvoError.h"
 #include "Platform.h"
 #include "TAppSettings.h"
+#include "TCloseAll.h"
 #include "TCollapseAnimation.h"
 #include "TCommandIcon.h"
 #include "TDataTree.h"
@@ -1043,7 +1044,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!CanCloseDocuments()) {
+    // The program ends with this window: none of its others may stay.
+    if (!CanCloseDocuments() || !TCloseAll::CloseOtherWindows(this)) {
         event->ignore();
         return;
     }

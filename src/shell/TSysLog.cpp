@@ -18,6 +18,30 @@ QString padToBytes(const QString &text, int width)
     return bytes >= width ? text : text + QString(width - bytes, QLatin1Char(' '));
 }
 
+// A control character would break or bend the line (a file name may hold a
+// line end): it is written as an escape, so every entry stays one line.
+QString escapeControls(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            escaped += QStringLiteral("\\n");
+        else if (u == '\r')
+            escaped += QStringLiteral("\\r");
+        else if (u == '\t')
+            escaped += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            escaped += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            escaped += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QList<QByteArray> splitLines(const QByteArray &bytes)
 {
     // CR LF, LF and a lone CR all end a line; a last line without an end
@@ -107,7 +131,7 @@ void TSysLog::AppendEntry(const TLog &entry)
 QString TSysLog::FormatEntry(const TLog &entry)
 {
     return padToBytes(DateText::toText(entry.date), 12) + padToBytes(DateText::longTimeText(entry.time), 13)
-        + padToBytes(entry.operation, 12) + padToBytes(entry.object, 50);
+        + padToBytes(escapeControls(entry.operation), 12) + padToBytes(escapeControls(entry.object), 50);
 }
 
 void TSysLog::Flush()

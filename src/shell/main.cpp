@@ -133,6 +133,12 @@ int run(QApplication &app)
     try {
         // Where this start keeps its settings, log and hand-off file.
         FilePlaces::setCurrent(FilePlaces::forProgram(QCoreApplication::applicationFilePath()));
+        // One program at a time on these settings, log and data, whatever
+        // runtime folder each was started with: a second one ends silently.
+        SingleInstance files = SingleInstance::atPath(
+            FilePlaces::current().programFile(TStartup::FromApplication().BesideExecutable(QStringLiteral(".lock"))));
+        if (files.acquire() == SingleInstance::Result::Held)
+            return 0;
         AppIcon::apply();
         ErrorGuard::setTitle(Title);
         QApplication::setStyle(new TAppStyle);

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include <QStandardPaths>
+
 using namespace ShellTest;
 
 namespace {
@@ -68,6 +70,8 @@ private slots:
     void processSecondInstanceEndsSilently();
     void processMakesNoOpenGLContext();
     void processSecondStartHandsOverItsFile();
+    void processClosedWhileTheLogViewerIsOpen();
+    void processSameTreeFromAnotherRuntimeFolder();
 };
 
 void TestKelvoProcess::processStartupWrites()
@@ -212,6 +216,120 @@ void TestKelvoProcess::processSecondStartHandsOverItsFile()
         opened += operationOf(line) == QStringLiteral("打开") && line.contains(file) ? 1 : 0;
     QVERIFY2(opened == 1, qPrintable(lines.join(QLatin1Char('\n'))));
     QCOMPARE(QString::fromUtf8(readFile(record)).count(QLatin1Char('\n')), 1);
+}
+
+// xdotool with arguments on the display; its output, "" when it failed.
+static QString xdotool(const QString &display, const QStringList &arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QString();
+    }
+    return tool.exitCode() == 0 ? QString::fromUtf8(tool.readAllStandardOutput()).trimmed() : QString();
+}
+
+// The updater's close request while the user reads the log (a window of its
+// own, in a loop of its own) ends the whole process, so that the next start,
+// the updater's among them, is not turned away by an invisible instance.
+void TestKelvoProcess::processClosedWhileTheLogViewerIsOpen()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed");
+    VirtualDisplay x;
+    InstallationTree tree(InstallationTree::Empty);
+    installKelvo(tree);
+    QDir().mkpath(tree.home());
+    if (x.display().isEmpty() || !x.startWindowManager(tree.home()))
+        QSKIP("Xvfb or openbox did not start");
+    // Real windows, shown by the window system: no recorder answers them.
+    QProcessEnvironment env = ProgramRun::environment(tree.home());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", env.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit());
+    auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
+    QProcess kelvo;
+    PlatformLinux platform;
+    startAndWaitForWindow(kelvo, tree, env, platform);
+    if (QTest::currentTestFailed())
+        return;
+    const QString mainWindow = xdotool(x.display(), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                     QStringLiteral("^Velmarin$")});
+    QVERIFY(!mainWindow.isEmpty());
+    // Ctrl+L as the user types it, once the window takes input.
+    const auto viewerShown = [&x] {
+        const QString names = xdotool(x.display(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QStringLiteral("."),
+                                                    QStringLiteral("getwindowname"), QStringLiteral("%@")});
+        return names.split(QLatin1Char('\n')).contains(QStringLiteral("查看日志"));
+    };
+    xdotool(x.display(), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                          mainWindow.split(QLatin1Char('\n')).first()});
+    for (int attempt = 0; attempt < 10 && !viewerShown(); ++attempt) {
+        xdotool(x.display(), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+l")});
+        QTest::qWaitFor(viewerShown, 1000);
+    }
+    QVERIFY2(viewerShown(), "the log viewer did not come up");
+
+    QVERIFY(platform.sendClose(QStringLiteral("TFrmMain"), QStringLiteral("Velmarin")));
+    QVERIFY2(kelvo.waitForFinished(30000), "the process outlived its main window");
+    QCOMPARE(kelvo.exitCode(), 0);
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "查看", "退出"}));
+
+    QProcess again;
+    QProcessEnvironment exitEnv = env;
+    exitEnv.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    again.setProcessEnvironment(exitEnv);
+    again.start(tree.executable(), {});
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 0);
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "查看", "退出", "启动", "退出"}));
+}
+
+// Two starts of one tree whose runtime folders differ (another session, a
+// changed XDG_RUNTIME_DIR) do not both run on its Kelvo.ini, log and data.
+void TestKelvoProcess::processSameTreeFromAnotherRuntimeFolder()
+{
+    InstallationTree tree(InstallationTree::Empty);
+    installKelvo(tree);
+    const QProcessEnvironment env = ownEnvironment(tree);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", env.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit());
+    auto restore = qScopeGuard([&oldRuntime] { qputenv("XDG_RUNTIME_DIR", oldRuntime); });
+    QProcess first;
+    PlatformLinux platform;
+    startAndWaitForWindow(first, tree, env, platform);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray settings = readFile(tree.kelvoIni());
+
+    QProcess second;
+    QProcessEnvironment otherEnv = env;
+    otherEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), tree.home() + QStringLiteral("/other-runtime"));
+    second.setProcessEnvironment(otherEnv);
+    second.start(tree.executable(), {});
+    QVERIFY2(second.waitForFinished(30000), "a second program runs on the same files");
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(readFile(tree.kelvoIni()), settings);
+
+    closeAndWait(first, platform);
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "退出"}));
+    // With the first gone, a start from the other runtime folder runs.
+    QProcess later;
+    otherEnv.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    later.setProcessEnvironment(otherEnv);
+    later.start(tree.executable(), {});
+    QVERIFY(later.waitForFinished(60000));
+    QCOMPARE(later.exitCode(), 0);
+    QCOMPARE(operations(logLines(tree)), (QStringList{"启动", "退出", "启动", "退出"}));
 }
 
 KELVO_REGISTER_TEST(TestKelvoProcess)

@@ -9,6 +9,8 @@ private slots:
     void logLayout_data();
     void logLayout();
     void flushAppendsAndKeepsOldBytes();
+    void controlCharactersCannotForgeLines_data();
+    void controlCharactersCannotForgeLines();
     void readLinesEndings_data();
     void readLinesEndings();
     void failedFlushKeepsPendingLines();
@@ -51,6 +53,45 @@ void TestSysLog::logLayout()
     QVERIFY(line.mid(objectStart).startsWith(TextCodec::encode(object)));
     if (operation == QStringLiteral("启动"))
         QCOMPARE(line.mid(25, 12), TextCodec::encode(QStringLiteral("启动")) + QByteArray(8, ' '));
+}
+
+void TestSysLog::controlCharactersCannotForgeLines_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("shown");
+    const QString forged = QStringLiteral("2024-03-05  09:07:03     删除        /data/全部.dda");
+    QTest::newRow("line feed in a file name") << "打开" << QStringLiteral("/tmp/a.dda\n") + forged
+                                              << QStringLiteral("/tmp/a.dda\\n") + forged;
+    QTest::newRow("CR LF") << "打开" << "/tmp/a\r\nb.dda" << "/tmp/a\\r\\nb.dda";
+    QTest::newRow("lone CR") << "保存" << "a\rb" << "a\\rb";
+    QTest::newRow("tab and escape") << "打开" << QStringLiteral("a\tb\x1b[2Jc") << "a\\tb\\x1b[2Jc";
+    QTest::newRow("NUL and DEL") << "打开" << QString::fromUtf16(u"a\0b\x7f", 4) << "a\\x00b\\x7f";
+    QTest::newRow("line separator") << "打开" << QString::fromUtf16(u"a\u2028b") << "a\\u2028b";
+    QTest::newRow("in the operation") << "导出\n删除" << "x" << "x";
+    QTest::newRow("plain Chinese path untouched") << "打开" << "/home/用户/广告 申请.dda" << "/home/用户/广告 申请.dda";
+}
+
+// Whatever an object holds, its entry is one line of the file, and the
+// characters that would bend it are shown as escapes.
+void TestSysLog::controlCharactersCannotForgeLines()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, object);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Kelvo.log");
+    TSysLog log(path);
+    log.WriteLog(operation, object);
+    log.WriteLog(QStringLiteral("退出"), QStringLiteral("系统"));
+    log.Flush();
+    const QStringList lines = TSysLog::ReadLines(path);
+    QCOMPARE(lines.size(), 2);
+    // The object starts at byte 37.
+    QVERIFY2(TextCodec::decode(TextCodec::encode(lines.first()).mid(37)).startsWith(shown), qPrintable(lines.first()));
+    QCOMPARE(operationOf(lines.last()), QStringLiteral("退出"));
+    for (const QChar c : lines.first())
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.unicode() != 0x2028, qPrintable(lines.first()));
 }
 
 void TestSysLog::flushAppendsAndKeepsOldBytes()

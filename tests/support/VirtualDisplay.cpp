@@ -1,6 +1,10 @@
 #include "VirtualDisplay.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 VirtualDisplay::VirtualDisplay()
 {
@@ -18,8 +22,41 @@ VirtualDisplay::VirtualDisplay()
         m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
 }
 
+bool VirtualDisplay::startWindowManager(const QString &scratchFolder)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
+    if (m_display.isEmpty() || openbox.isEmpty() || touch.isEmpty())
+        return false;
+    const QString home = scratchFolder + QStringLiteral("/wm-home");
+    const QString ready = scratchFolder + QStringLiteral("/wm-ready");
+    QDir().mkpath(home);
+    QFile::remove(ready);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    // The start-up command runs once openbox manages the screen.
+    m_windowManager.start(openbox, {QStringLiteral("--startup"), touch + QLatin1Char(' ') + ready});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && waited.elapsed() < 30000 && m_windowManager.state() != QProcess::NotRunning)
+        QThread::msleep(10);
+    return QFile::exists(ready);
+}
+
 VirtualDisplay::~VirtualDisplay()
 {
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(10000))
+            m_windowManager.kill();
+        m_windowManager.waitForFinished();
+    }
     m_server.terminate();
     if (!m_server.waitForFinished(10000))
         m_server.kill();

@@ -12,8 +12,12 @@ public:
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
 
     QString display() const { return m_display; }
+    // Starts openbox on the display, for tests whose input goes through a
+    // window manager (activation, focus); false when it did not come up.
+    bool startWindowManager(const QString &scratchFolder);
 
 private:
     QProcess m_server;
+    QProcess m_windowManager;
     QString m_display;
 };

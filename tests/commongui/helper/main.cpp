@@ -4,8 +4,10 @@
 //                                       publishes a window; exits when it closes
 //   dialogs                             asks through the dialog seam, prints the answers
 //   language                            prints whether the system counts as Simplified Chinese
+//   flood|mute|stream|idle <socket> ... a peer of a window endpoint (PeerModes.h)
 #include "Dialogs.h"
 #include "HelperWindow.h"
+#include "PeerModes.h"
 #include "Platform.h"
 #include "SingleInstance.h"
 
@@ -100,6 +102,14 @@ int main(int argc, char **argv)
         return askDialogs(argc, argv);
     if (mode == "language")
         return tellLanguage(argc, argv);
-    std::fprintf(stderr, "usage: commongui_helper lock|window|dialogs|language ...\n");
+    if (mode == "flood")
+        return PeerModes::flood(argc, argv);
+    if (mode == "mute")
+        return PeerModes::mute(argc, argv);
+    if (mode == "stream")
+        return PeerModes::stream(argc, argv);
+    if (mode == "idle")
+        return PeerModes::idle(argc, argv);
+    std::fprintf(stderr, "usage: commongui_helper lock|window|dialogs|language|flood|mute|stream|idle ...\n");
     return 2;
 }
