@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <QCoreApplication>
 
 namespace {
 
@@ -193,6 +195,22 @@ private slots:
         QVERIFY(result.body.isEmpty());
         QVERIFY(!server.scriptDone());
         QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
+    }
+
+    // The program quitting under a request ends its wait; what arrived of
+    // the answer is not taken for the answer.
+    void quittingUnderARequestCancelsIt()
+    {
+        RawHttpServer server({{Ok200 + "Content-Length: 1000\r\n\r\nok"}, 0, {}, false});
+        THttpGet http(m_folder->bin());
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(0); });
+        const THttpGet::Result result = http.Get(server.base() + "/t.asp");
+        // The program's own loop runs once and ends, which clears the quit.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(!result.ok);
+        QVERIFY(result.cancelled);
+        QVERIFY(result.body.isEmpty());
     }
 
 private:

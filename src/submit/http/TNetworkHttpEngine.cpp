@@ -95,6 +95,8 @@ THttpResult TNetworkHttpEngine::Get(const THttpRequest &request)
         static_cast<QSslSocket *>(socket.get())->connectToHostEncrypted(QString::fromLatin1(request.host), request.port);
     else
         socket->connectToHost(QString::fromLatin1(request.host), request.port);
+    // The loop also ends when the program quits under it: then the request
+    // counts as cancelled, whatever part of the answer is in.
     if (socketError.isEmpty())
         loop.exec();
     deadline.stop();
@@ -104,6 +106,10 @@ THttpResult TNetworkHttpEngine::Get(const THttpRequest &request)
 
     const bool refused = reader.HasHead() && (reader.Status() < 200 || reader.Status() > 299);
     result.status = reader.HasHead() ? reader.Status() : 0;
+    const bool ended = timedOut || !socketError.isEmpty() || refused
+        || reader.state() != THttpAnswerReader::State::Reading;
+    if (!ended)
+        m_cancelled = true;
     result.cancelled = m_cancelled;
     result.timedOut = timedOut && !m_cancelled;
     if (m_cancelled) {
@@ -117,10 +123,8 @@ THttpResult TNetworkHttpEngine::Get(const THttpRequest &request)
         result.body = reader.Body();
     } else if (timedOut) {
         result.error = QStringLiteral("服务器在 %1 秒内没有给出完整的应答").arg(request.deadlineMs / 1000.0);
-    } else if (!socketError.isEmpty()) {
-        result.error = socketError;
     } else {
-        result.error = QStringLiteral("服务器的应答不完整");
+        result.error = socketError;
     }
     return result;
 }
