@@ -16,20 +16,6 @@
 #include <QMenu>
 #include <QTreeView>
 
-namespace {
-
-// Sets TreeMode for one command and clears it however the command ends.
-class TreeModeScope {
-public:
-    explicit TreeModeScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~TreeModeScope() { m_flag = false; }
-
-private:
-    bool &m_flag;
-};
-
-} // namespace
-
 TDataTree::TDataTree(TFrmMain &main, TDocManager &documents)
     : m_main(main)
     , m_documents(documents)
@@ -88,13 +74,10 @@ QList<QAction *> TDataTree::Items() const
 
 void TDataTree::RunTreeCommand(void (TDataTree::*command)())
 {
-    ErrorGuard::run([this, command] {
-        const TreeModeScope scope(m_main.TreeMode);
-        (this->*command)();
-    });
+    ErrorGuard::run([this, command] { (this->*command)(); });
 }
 
-// The submission commands set and clear TreeMode themselves.
+// The submission commands take the tree's file as their argument.
 void TDataTree::RunSubmitCommand(void (TSubmitCommands::*command)(const QString &))
 {
     ErrorGuard::run([this, command] { (m_main.SubmitCommands().*command)(SelectedPath()); });

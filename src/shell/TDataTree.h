@@ -48,7 +48,7 @@ private:
     void ShowListingError(const QModelIndex &folder, const QString &error);
     // Follows the tree's model; it comes with the first refresh of an existing data folder.
     void WatchModel();
-    // Runs a pop-up command with TreeMode set for exactly its duration.
+    // Runs a pop-up command inside the error guard.
     void RunTreeCommand(void (TDataTree::*command)());
     void RunSubmitCommand(void (TSubmitCommands::*command)(const QString &));
     QList<QAction *> Items() const;

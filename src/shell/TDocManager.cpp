@@ -16,7 +16,7 @@
 #include "TControlEvents.h"
 #include "TFormData.h"
 #include "TFrameSelPic.h"
-#include "TFrmMain.h"
+#include "TSession.h"
 #include "TRecentFiles.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
@@ -56,13 +56,13 @@ private:
     TFrmChild &m_child;
 };
 
-TDocManager::TDocManager(TFrmMain &main, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu)
-    : m_main(main)
+TDocManager::TDocManager(TSession &session, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu)
+    : m_session(session)
     , m_area(area)
     , m_tabs(tabs)
     , m_recentMenu(recentMenu)
-    , m_print(main.SysPath().BinPath)
-    , m_recent(std::make_unique<TRecentFiles>(main.KelvoIni()))
+    , m_print(session.SysPath().BinPath)
+    , m_recent(std::make_unique<TRecentFiles>(session.KelvoIni()))
 {
     connect(m_area, &QMdiArea::subWindowActivated, this, &TDocManager::DocumentActivated);
     connect(m_tabs, &QTabBar::currentChanged, this,
@@ -81,14 +81,19 @@ TDocManager::~TDocManager()
     }
 }
 
+QWidget *TDocManager::DialogParent() const
+{
+    return m_area->window();
+}
+
 void TDocManager::Log(const QString &operation, const QString &object)
 {
-    m_main.SysLog().WriteLog(operation, object);
+    m_session.SysLog().WriteLog(operation, object);
 }
 
 QString TDocManager::MappingFile(int kind) const
 {
-    const QString templatePath = m_main.Kinds().at(kind).TemplatePath;
+    const QString templatePath = m_session.Kinds().at(kind).TemplatePath;
     return QFileInfo(templatePath).path() + QStringLiteral("/dataprint.ini");
 }
 
@@ -194,9 +199,9 @@ void TDocManager::SaveStateWanted(TFrmChild *child)
 
 TFrmChild *TDocManager::NewDocument(int kind)
 {
-    if (kind < 0 || kind >= m_main.Kinds().size())
+    if (kind < 0 || kind >= m_session.Kinds().size())
         return nullptr;
-    const DataFileKind &type = m_main.Kinds().at(kind);
+    const DataFileKind &type = m_session.Kinds().at(kind);
     Log(QStringLiteral("新建"), type.MenuCaption);
 
     auto *child = new TFrmChild;
@@ -225,7 +230,7 @@ TFrmChild *TDocManager::NewDocument(int kind)
     m_documents.push_back(std::move(document));
     connect(created, &TDocument::Changed, this, &TDocManager::ShowDocumentState);
     child->SetDocument(created);
-    TApplicantFill::Fill(FilePlaces::current().userCopy(m_main.SysPath().ConfigPath + QStringLiteral("config.ini")),
+    TApplicantFill::Fill(FilePlaces::current().userCopy(m_session.SysPath().ConfigPath + QStringLiteral("config.ini")),
                          child->Panel);
 
     const int tab = m_tabs->addTab(created->TabText());
@@ -269,17 +274,17 @@ void TDocManager::DiscardDocument(TFrmChild *child)
 
 void TDocManager::OpenByKind(int kind)
 {
-    if (kind < 0 || kind >= m_main.Kinds().size())
+    if (kind < 0 || kind >= m_session.Kinds().size())
         return;
-    const QString path = Dialogs::openFile(&m_main, QStringLiteral("打开"), m_main.DataFolder,
-                                           m_main.Kinds().at(kind).DialogFilter);
+    const QString path = Dialogs::openFile(DialogParent(), QStringLiteral("打开"), m_session.DataFolder(),
+                                           m_session.Kinds().at(kind).DialogFilter);
     if (!path.isEmpty())
         OpenDataFile(path);
 }
 
 bool TDocManager::OpenDataFile(const QString &path)
 {
-    const int kind = DataFileKind::KindOf(m_main.Kinds(), path);
+    const int kind = DataFileKind::KindOf(m_session.Kinds(), path);
     if (kind < 0) {
         Dialogs::message(QStringLiteral("文件类型错误！"));
         return false;
@@ -371,9 +376,9 @@ void TDocManager::FileSaveAs()
 {
     TFrmChild *child = ActiveWindow();
     TDocument *document = DocumentOf(child);
-    if (!document || document->Kind() < 0 || document->Kind() >= m_main.Kinds().size())
+    if (!document || document->Kind() < 0 || document->Kind() >= m_session.Kinds().size())
         return;
-    const QString path = AskSaveAsPath(m_main.Kinds().at(document->Kind()));
+    const QString path = AskSaveAsPath(m_session.Kinds().at(document->Kind()));
     if (path.isEmpty())
         return;
     // Two windows on one file would overwrite each other's changes.
@@ -400,7 +405,7 @@ void TDocManager::FileSaveAs()
 QString TDocManager::AskSaveAsPath(const DataFileKind &kind)
 {
     for (;;) {
-        const QString path = Dialogs::saveFile(&m_main, QStringLiteral("另存为"), m_main.SysPath().DataPath,
+        const QString path = Dialogs::saveFile(DialogParent(), QStringLiteral("另存为"), m_session.SysPath().DataPath,
                                                kind.DialogFilter, QStringLiteral("未命名"), kind.Extension.mid(1));
         if (path.isEmpty() || TextCodec::canStore(path))
             return path;

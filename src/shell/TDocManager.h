@@ -14,19 +14,19 @@ class QMdiSubWindow;
 class QMenu;
 class QTabBar;
 class TDocument;
-class TFrmMain;
+class TSession;
 class TRecentFiles;
 
 // The life of the documents: New, Open, Save, Save As, Close, the tab strip,
 // the View and Window commands on document windows, the recent files and the
 // print command. It owns the document objects, fills the document area and
-// the tab strip, reads the shared state of the main window (kinds, folders,
-// settings, log) and tells the window through its signals what
-// its actions should show.
+// the tab strip, reads the program's state from the session (kinds, folders,
+// settings, log) and tells the window through its signals what its actions
+// should show.
 class TDocManager : public QObject {
     Q_OBJECT
 public:
-    TDocManager(TFrmMain &main, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu);
+    TDocManager(TSession &session, QMdiArea *area, QTabBar *tabs, QMenu *recentMenu);
     ~TDocManager() override;
 
     TPrintHandOff &PrintHandOff() { return m_print; }
@@ -117,13 +117,15 @@ private:
     QString AskSaveAsPath(const DataFileKind &kind);
     // Save of the active document; the log names it as logCaption.
     void Save(const QString &logCaption);
+    // The window its dialogs belong to.
+    QWidget *DialogParent() const;
     void Log(const QString &operation, const QString &object);
     void Arrange(Qt::Orientation orientation);
     void AfterDocumentClosed();
     void EnableDocumentActions(bool on);
     void EnableSave(bool on);
 
-    TFrmMain &m_main;
+    TSession &m_session;
     QMdiArea *m_area;
     QTabBar *m_tabs;
     QMenu *m_recentMenu;

@@ -7,7 +7,6 @@
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "Platform.h"
-#include "TAppSettings.h"
 #include "TCloseAll.h"
 #include "TCollapseAnimation.h"
 #include "TCommandIcon.h"
@@ -15,10 +14,10 @@
 #include "TDocEditActions.h"
 #include "TDocManager.h"
 #include "TDocument.h"
+#include "TSession.h"
 #include "TFrmAbout.h"
 #include "TFrmOptions.h"
 #include "THelpMenu.h"
-#include "TRavePaths.h"
 #include "TStatusHint.h"
 #include "TSubmitCommands.h"
 #include "TSysLog.h"
@@ -56,7 +55,6 @@
 namespace {
 
 const QString Title = productTitle();
-const QString InstallationVersion = QStringLiteral("2.0.0");
 constexpr int FolderPanelWidth = 185;
 
 // The pictures are drawn on demand; decoding image files would slow the start.
@@ -76,16 +74,6 @@ QIcon commandIcon(const QWidget *, const char *themeName, QStyle::StandardPixmap
     return G::Make(glyphs.value(QByteArray(themeName), G::About));
 }
 
-void createEmptyFile(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return;
-    // A folder without write access still lets the program run.
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
-}
-
 } // namespace
 
 TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
@@ -101,7 +89,7 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     MarkUnwired();
     ConnectCommands();
     FormCreate();
-    m_docs = std::make_unique<TDocManager>(*this, MdiArea, TC, MenuRecent);
+    m_docs = std::make_unique<TDocManager>(*m_session, MdiArea, TC, MenuRecent);
     m_edit = std::make_unique<TDocEditActions>(*this);
     m_tree = std::make_unique<TDataTree>(*this, *m_docs);
     m_submit = std::make_unique<TSubmitCommands>(*this, *m_docs);
@@ -585,46 +573,62 @@ void TFrmMain::SetCommandEnabled(QAction *action, bool enabled)
 
 void TFrmMain::FormCreate()
 {
-    const FilePlaces &places = FilePlaces::current();
-    const QString settingsPath = places.programFile(m_startup.BesideExecutable(QStringLiteral(".ini")));
-    createEmptyFile(settingsPath);
-    m_kelvoIni = std::make_unique<IniFile>(settingsPath);
-
-    m_log = std::make_unique<TSysLog>(places.programFile(m_startup.BesideExecutable(QStringLiteral(".log"))));
-    m_log->WriteLog(QStringLiteral("启动"), QStringLiteral("系统"));
-
-    m_sysPath = std::make_unique<TSysPath>(TSysPath::ResolveRoot(m_startup.executablePath));
-    Platform::instance().registerInstallation(m_sysPath->RootPath, InstallationVersion);
-    m_updateCheck = new TUpdateCheck(m_sysPath->UpdatePath, this);
-
-    LoadDataFileKinds(m_sysPath->ConfigPath + QStringLiteral("config.ini"));
-
-    // A read-only installation's default data folder is the user's own.
-    m_sysPath->DataPath = places.prepareDataFolder(m_sysPath->DataPath);
-    // A data folder that cannot be made shows up as an empty tree, not a message.
-    QDir().mkpath(m_sysPath->DataPath);
-
-    DataFolder = TAppSettings::DataFolder(*m_kelvoIni, m_sysPath->DataPath);
-    TreeRootName = TAppSettings::TreeRootName(*m_kelvoIni);
+    m_session = std::make_unique<TSession>(m_startup);
+    m_updateCheck = new TUpdateCheck(SysPath().UpdatePath, this);
+    AddKindItems();
     RefreshTree();
-    m_help = new THelpMenu(MenuHelp, m_sysPath->HelpPath, this);
+    m_help = new THelpMenu(MenuHelp, SysPath().HelpPath, this);
     m_help->HelpInit();
 
     EnableDocumentActions(false);
+}
 
-    m_printIni = std::make_unique<IniFile>(places.programFile(m_sysPath->BinPath + QStringLiteral("KelvoPrt.ini")));
-    try {
-        TRavePaths::Write(*m_printIni, m_kinds);
-    } catch (const KelvoError &) {
-        // A read-only installation still runs; printing reports its own failure.
-    }
+TSysPath &TFrmMain::SysPath() const
+{
+    return m_session->SysPath();
+}
+
+TSysLog &TFrmMain::SysLog() const
+{
+    return m_session->SysLog();
+}
+
+IniFile &TFrmMain::KelvoIni() const
+{
+    return m_session->KelvoIni();
+}
+
+IniFile &TFrmMain::PrintIni() const
+{
+    return m_session->PrintIni();
+}
+
+const QList<DataFileKind> &TFrmMain::Kinds() const
+{
+    return m_session->Kinds();
+}
+
+const QString &TFrmMain::DataFolder() const
+{
+    return m_session->DataFolder();
+}
+
+const QString &TFrmMain::TreeRootName() const
+{
+    return m_session->TreeRootName();
 }
 
 void TFrmMain::LoadDataFileKinds(const QString &configIniPath)
 {
-    m_kinds = DataFileKind::LoadList(configIniPath, m_sysPath->ConfigPath);
-    for (int number = 0; number < m_kinds.size(); ++number) {
-        const DataFileKind &kind = m_kinds.at(number);
+    m_session->LoadKinds(configIniPath);
+    AddKindItems();
+}
+
+void TFrmMain::AddKindItems()
+{
+    const QList<DataFileKind> &kinds = Kinds();
+    for (int number = 0; number < kinds.size(); ++number) {
+        const DataFileKind &kind = kinds.at(number);
         AddKindItem(New1, kind, number, true);
         AddKindItem(PMNew, kind, number, true);
         AddKindItem(Open1, kind, number, false);
@@ -651,6 +655,8 @@ void TFrmMain::AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bo
 
 void TFrmMain::RefreshTree()
 {
+    const QString &DataFolder = m_session->DataFolder();
+    const QString &TreeRootName = m_session->TreeRootName();
     if (!QFileInfo(DataFolder).isDir())
         return;
     // The model never watches the disk; a refresh reads it afresh, off the GUI thread.
@@ -884,8 +890,8 @@ void TFrmMain::UpdateExecute()
 
 void TFrmMain::ViewLogExecute()
 {
-    m_log->WriteLog(QStringLiteral("查看"), QStringLiteral("日志"));
-    m_log->ShowViewer();
+    SysLog().WriteLog(QStringLiteral("查看"), QStringLiteral("日志"));
+    SysLog().ShowViewer();
 }
 
 void TFrmMain::OptionsExecute()
@@ -1056,10 +1062,10 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 void TFrmMain::FormClose()
 {
     m_shutDown = true;
-    m_log->WriteLog(QStringLiteral("退出"), QStringLiteral("系统"));
+    SysLog().WriteLog(QStringLiteral("退出"), QStringLiteral("系统"));
     // The program still ends when the log cannot be written; the user has
     // seen why.
-    ErrorGuard::run([this] { m_log->Flush(); });
+    ErrorGuard::run([this] { SysLog().Flush(); });
     if (m_startup.animateClose)
         TCollapseAnimation::Run(this);
 }

@@ -27,6 +27,7 @@ class TDocManager;
 class TFileTreeModel;
 class THelpMenu;
 class TStatusHint;
+class TSession;
 class TSysLog;
 class TSysPath;
 class TTreeRootProxy;
@@ -42,12 +43,16 @@ public:
     ~TFrmMain() override;
 
     // --- State shared with the rest of the program -------------------------
+    // The program's state apart from the windows.
+    TSession &Session() const { return *m_session; }
     const TStartup &Startup() const { return m_startup; }
-    TSysPath &SysPath() const { return *m_sysPath; }
-    TSysLog &SysLog() const { return *m_log; }
-    IniFile &KelvoIni() const { return *m_kelvoIni; }
-    IniFile &PrintIni() const { return *m_printIni; }
-    const QList<DataFileKind> &Kinds() const { return m_kinds; }
+    TSysPath &SysPath() const;
+    TSysLog &SysLog() const;
+    IniFile &KelvoIni() const;
+    IniFile &PrintIni() const;
+    const QList<DataFileKind> &Kinds() const;
+    const QString &DataFolder() const;
+    const QString &TreeRootName() const;
     // True once the shutdown has run; the documents are then discarded.
     bool ShuttingDown() const { return m_shutDown; }
     // The documents, tab strip, recent files and printing.
@@ -58,9 +63,6 @@ public:
     // The Help menu's documents.
     THelpMenu &Help() const { return *m_help; }
 
-    QString DataFolder;
-    QString TreeRootName;
-    bool TreeMode = false;
 
     // --- Menus --------------------------------------------------------------
     QMenu *MenuFile = nullptr;
@@ -249,15 +251,12 @@ private:
                         const QKeySequence &shortcut = QKeySequence());
     void ConnectCommand(QAction *action, void (TFrmMain::*command)());
     void ConnectToggle(QAction *action, void (TFrmMain::*command)(bool));
+    void AddKindItems();
     void AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bool forNew);
 
     TStartup m_startup;
-    std::unique_ptr<IniFile> m_kelvoIni;
-    std::unique_ptr<TSysLog> m_log;
-    std::unique_ptr<TSysPath> m_sysPath;
+    std::unique_ptr<TSession> m_session;
     TUpdateCheck *m_updateCheck = nullptr;
-    std::unique_ptr<IniFile> m_printIni;
-    QList<DataFileKind> m_kinds;
     QSet<QAction *> m_unwired;
     TFileTreeModel *m_treeModel = nullptr;
     TTreeRootProxy *m_treeProxy = nullptr;

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FilePlaces.h"
 #include "IniFile.h"
+#include "TSession.h"
 #include "TDialogLook.h"
 #include "TFrmMain.h"
 #include "TFrmSelectDir.h"
@@ -27,10 +28,6 @@ constexpr int ClientWidth = 449;
 constexpr int ClientHeight = 296;
 constexpr int RowHeight = 23;
 constexpr int EditHeight = 20;
-constexpr int DefaultRecentCount = 10;
-
-const QString AppSection = QStringLiteral("appcfg");
-const QString RecentSection = QStringLiteral("recentfilecount");
 
 QFont dialogFont()
 {
@@ -326,15 +323,11 @@ void TFrmOptions::Execute(TFrmMain &main)
 {
     // A read-only installation keeps the applicant details in the user's copy.
     TFrmOptions dialog(FilePlaces::current().userCopy(main.SysPath().ConfigPath + QStringLiteral("config.ini")), &main);
-    dialog.ShowSettings(main.DataFolder, main.TreeRootName,
-                        main.KelvoIni().readInteger(RecentSection, QStringLiteral("count"), DefaultRecentCount));
+    TSession &session = main.Session();
+    dialog.ShowSettings(session.DataFolder(), session.TreeRootName(), session.RecentCount());
     if (Dialogs::exec(&dialog) != QDialog::Accepted)
         return;
-    main.DataFolder = dialog.EdtDataPath->text();
-    main.KelvoIni().writeString(AppSection, QStringLiteral("datapath"), main.DataFolder);
-    main.TreeRootName = dialog.LETreeRootName->text();
-    main.KelvoIni().writeString(AppSection, QStringLiteral("treerootname"), main.TreeRootName);
-    main.KelvoIni().writeInteger(RecentSection, QStringLiteral("count"), dialog.SERecentCount->value());
+    session.SetOptions(dialog.EdtDataPath->text(), dialog.LETreeRootName->text(), dialog.SERecentCount->value());
     main.RefreshTree();
-    main.KelvoIni().updateFile();
+    session.SaveSettings();
 }

@@ -53,15 +53,13 @@ void TSubmitCommands::RunOnTreeFile(const QString &path, Send send)
     if (!info.isFile() || info.suffix().isEmpty()
         || DataFileKind::FindByExtension(m_main.Kinds(), QLatin1Char('.') + info.suffix()) < 0)
         return;
-    m_handedOver = path;
-    m_main.TreeMode = true;
-    Run(send);
+    Run(send, path);
 }
 
-bool TSubmitCommands::ChooseDataFile(QString *dataFile) const
+bool TSubmitCommands::ChooseDataFile(const QString &treeFile, QString *dataFile) const
 {
-    if (m_main.TreeMode) {
-        *dataFile = m_handedOver;
+    if (!treeFile.isEmpty()) {
+        *dataFile = treeFile;
         return true;
     }
     const TDocument *document = m_documents.ActiveDocument();
@@ -75,20 +73,10 @@ bool TSubmitCommands::ChooseDataFile(QString *dataFile) const
     return true;
 }
 
-void TSubmitCommands::Run(Send send)
+void TSubmitCommands::Run(Send send, const QString &treeFile)
 {
-    // However the command ends, the tree's choice is spent.
-    struct Forget {
-        TSubmitCommands &commands;
-        ~Forget()
-        {
-            commands.m_main.TreeMode = false;
-            commands.m_handedOver.clear();
-        }
-    } forget{*this};
-
     QString dataFile;
-    if (!ChooseDataFile(&dataFile))
+    if (!ChooseDataFile(treeFile, &dataFile))
         return;
     TSubmitContext context;
     context.owner = &m_main;

@@ -25,14 +25,13 @@ public:
 
 private:
     using Send = void (TSubmission::*)(const QString &);
-    void Run(Send send);
+    // treeFile: the file the tree chose; empty for the active document.
+    void Run(Send send, const QString &treeFile = QString());
     void RunOnTreeFile(const QString &path, Send send);
-    // The data file of a command: the file the tree handed over while
-    // TreeMode is set, else the active document when it is saved. False
-    // when the command ends here.
-    bool ChooseDataFile(QString *dataFile) const;
+    // The data file of a command: the file the tree chose, else the active
+    // document when it is saved. False when the command ends here.
+    bool ChooseDataFile(const QString &treeFile, QString *dataFile) const;
 
     TFrmMain &m_main;
     TDocManager &m_documents;
-    QString m_handedOver;
 };

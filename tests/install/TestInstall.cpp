@@ -558,7 +558,7 @@ void TestInstall::saveFromReadOnlyInstallation()
         startup.animateClose = false;
         TFrmMain main(startup);
         QVERIFY(main.Kinds().size() >= 1);
-        QCOMPARE(main.DataFolder, home.filePath(QStringLiteral("数据/")));
+        QCOMPARE(main.DataFolder(), home.filePath(QStringLiteral("数据/")));
         main.NewDocument(0);
         main.FileSaveAsExecute();
         main.OptionsExecute();

@@ -180,7 +180,7 @@ void TestOptionsDialog::okWritesSettingsAndDetails()
     runOptions([this, &folder](TFrmOptions *dialog) {
         [&] {
             QCOMPARE(edit(dialog, "LWOwnerName")->text(), QStringLiteral("旧的广告主"));
-            QCOMPARE(dialog->EdtDataPath->text(), m_main->DataFolder);
+            QCOMPARE(dialog->EdtDataPath->text(), m_main->DataFolder());
             QCOMPARE(dialog->LETreeRootName->text(), QStringLiteral("数据文件"));
             QCOMPARE(dialog->SERecentCount->value(), 7);
         }();
@@ -203,8 +203,8 @@ void TestOptionsDialog::okWritesSettingsAndDetails()
     QCOMPARE(settings.readString(QStringLiteral("appcfg"), QStringLiteral("datapath")), folder);
     QCOMPARE(settings.readString(QStringLiteral("appcfg"), QStringLiteral("treerootname")), QStringLiteral("我的申请"));
     QCOMPARE(settings.readInteger(QStringLiteral("recentfilecount"), QStringLiteral("count"), -1), 4);
-    QCOMPARE(m_main->DataFolder, folder);
-    QCOMPARE(m_main->TreeRootName, QStringLiteral("我的申请"));
+    QCOMPARE(m_main->DataFolder(), folder);
+    QCOMPARE(m_main->TreeRootName(), QStringLiteral("我的申请"));
     // The tree now shows the new folder under its new caption.
     QCOMPARE(m_main->TreeProxy()->RootFolder(), QDir::cleanPath(folder));
     const QModelIndex top = m_main->TreeProxy()->TopNode();
@@ -278,7 +278,7 @@ void TestOptionsDialog::systemPageRefusals()
     QFETCH(QString, rootName);
     QFETCH(QString, message);
     startMain();
-    const QString dataFolder = m_main->DataFolder;
+    const QString dataFolder = m_main->DataFolder();
     const QByteArray settingsBefore = readFile(m_install->kelvoIni());
     runOptions([&](TFrmOptions *dialog) {
         if (!folder.isEmpty())
@@ -300,8 +300,8 @@ void TestOptionsDialog::systemPageRefusals()
     });
     QCOMPARE(information(QStringLiteral("101019")), QStringLiteral("上海某某药业"));
     QCOMPARE(readFile(m_install->kelvoIni()), settingsBefore);
-    QCOMPARE(m_main->DataFolder, dataFolder);
-    QCOMPARE(m_main->TreeRootName, QStringLiteral("数据文件"));
+    QCOMPARE(m_main->DataFolder(), dataFolder);
+    QCOMPARE(m_main->TreeRootName(), QStringLiteral("数据文件"));
 }
 
 void TestOptionsDialog::cancelWritesNothing()
@@ -489,7 +489,7 @@ void TestOptionsDialog::browsePutsTheFolderWithSeparator()
             });
             dialog->SpeedButton1->click();
             QCOMPARE(m_seam->requests().last().dialogName, QStringLiteral("TFrmSelectDir"));
-            QCOMPARE(QDir::cleanPath(opened), QDir::cleanPath(m_main->DataFolder));
+            QCOMPARE(QDir::cleanPath(opened), QDir::cleanPath(m_main->DataFolder()));
             QCOMPARE(dialog->EdtDataPath->text(), chosen + QStringLiteral("/"));
             // "取消" leaves the field as it was.
             m_seam->handleModal([&](QDialog *modal) {
@@ -504,7 +504,7 @@ void TestOptionsDialog::browsePutsTheFolderWithSeparator()
         dialog->BitBtn1->click();
         return dialog->result();
     });
-    QCOMPARE(m_main->DataFolder, chosen + QStringLiteral("/"));
+    QCOMPARE(m_main->DataFolder(), chosen + QStringLiteral("/"));
     QCOMPARE(m_main->TreeProxy()->RootFolder(), chosen);
 }
 

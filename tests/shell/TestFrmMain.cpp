@@ -45,9 +45,8 @@ void TestFrmMain::startupInProcess()
     QVERIFY(QFileInfo(tree.root() + QStringLiteral("data")).isDir());
     QCOMPARE(FakePlatform::current->registered, QStringList{tree.root() + QStringLiteral("|2.0.0")});
     QCOMPARE(main.SysPath().RootPath, tree.root());
-    QCOMPARE(main.DataFolder, tree.root() + QStringLiteral("data/"));
-    QCOMPARE(main.TreeRootName, QStringLiteral("数据文件"));
-    QVERIFY(!main.TreeMode);
+    QCOMPARE(main.DataFolder(), tree.root() + QStringLiteral("data/"));
+    QCOMPARE(main.TreeRootName(), QStringLiteral("数据文件"));
     QCOMPARE(main.windowTitle(), QStringLiteral("Velmarin"));
 
     const IniFile print(tree.bin() + QStringLiteral("KelvoPrt.ini"));
@@ -344,7 +343,7 @@ void TestFrmMain::treeShowsDataFolderUnderItsOwnName()
                TextCodec::encode(QStringLiteral("[appcfg]\r\ndatapath=%1\r\ntreerootname=我的申请\r\n").arg(folder)));
 
     TFrmMain main(startupIn(tree));
-    QCOMPARE(main.DataFolder, folder);
+    QCOMPARE(main.DataFolder(), folder);
     TTreeRootProxy *proxy = main.TreeProxy();
     QVERIFY(proxy);
     const QModelIndex root = main.STVData->rootIndex();
@@ -610,7 +609,7 @@ void TestFrmMain::badInputStillStarts()
         QCOMPARE(main->Kinds().at(1).MenuCaption, QStringLiteral("医疗器械广告"));
     }
     if (situation == QLatin1String("data-is-file")) {
-        QCOMPARE(main->DataFolder, tree.root() + QStringLiteral("data/"));
+        QCOMPARE(main->DataFolder(), tree.root() + QStringLiteral("data/"));
         QVERIFY(!main->TreeProxy());
     }
     QVERIFY(script.requests().isEmpty());

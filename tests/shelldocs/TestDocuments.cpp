@@ -722,14 +722,12 @@ void TestDocuments::treeMenu()
         if (visible)
             QVERIFY2(items.at(i)->isEnabled() == enabled.at(i), qPrintable(items.at(i)->text()));
     }
-    QVERIFY(!m_main->TreeMode);
     if (name == "a.dda.xml") {
         tree.ItemOpen->trigger();
         QVERIFY(active());
         QCOMPARE(active()->Caption(), m_dataPath + name);
         QVERIFY(!m_main->FileSave1->isEnabled());
-        QVERIFY(!m_main->TreeMode);
-    }
+        }
 }
 
 void TestDocuments::deleteFromTree()
@@ -826,7 +824,6 @@ void TestDocuments::printFromTreeUsesTheDisk()
     TDataTree &tree = m_main->DataTree();
     QVERIFY(tree.PrepareTreeMenu(treeIndex(path)));
     tree.ItemPrint->trigger();
-    QVERIFY(!m_main->TreeMode);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_install->bin() + "launch.txt"), 10000);
     QCOMPARE(IniFile(m_install->bin() + "KelvoPrt.ini").readString("prtfile", "path"), path);
     // The menu's print still acts on the active, unsaved document.

@@ -118,7 +118,6 @@ void TestSubmitCommands::commandsOnTheActiveDocument()
     }
     QCOMPARE(shown, QStringList{dialog});
     QCOMPARE(logLines(operation).size(), 1);
-    QVERIFY(!m_main->TreeMode);
 }
 
 void TestSubmitCommands::commandsFromTheirShortcuts_data()
@@ -188,7 +187,7 @@ void TestSubmitCommands::exportFromTheMenu()
 }
 
 // From the tree the file is taken as saved on disk, even while its window
-// holds changes, and TreeMode lasts exactly as long as the command.
+// holds changes; the menu's command then acts on the active document again.
 void TestSubmitCommands::treeItemTakesTheFileAsSaved()
 {
     startMain();
@@ -199,18 +198,17 @@ void TestSubmitCommands::treeItemTakesTheFileAsSaved()
     QVERIFY(tree.PrepareTreeMenu(treeIndex(m_dataFile)));
     QVERIFY(tree.ItemExport->isEnabled());
     QString source;
-    bool treeModeWhileShown = false;
     m_dialogs->handleModal([&](QDialog *modal) {
-        treeModeWhileShown = m_main->TreeMode;
         source = qobject_cast<TFrmExport *>(modal)->LESrcXMLFileName->text();
         return 0;
     });
     tree.ItemExport->trigger();
     QCOMPARE(source, m_dataFile + QStringLiteral(".xml"));
-    QVERIFY(treeModeWhileShown);
-    QVERIFY(!m_main->TreeMode);
     QVERIFY(!m_dialogs->texts().contains(QStringLiteral("请先保存数据文件！")));
     QCOMPARE(logLines(QStringLiteral("导出")).size(), 1);
+    m_dialogs->clear();
+    m_main->SendExport->trigger();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("请先保存数据文件！")});
 }
 
 void TestSubmitCommands::treeItemOfNoKindDoesNothing()
@@ -224,7 +222,6 @@ void TestSubmitCommands::treeItemOfNoKindDoesNothing()
     commands.N19Click(note);
     commands.N19Click(m_install->data() + QStringLiteral("missing.dda"));
     QVERIFY(m_dialogs->requests().isEmpty());
-    QVERIFY(!m_main->TreeMode);
 }
 
 KELVO_REGISTER_TEST(TestSubmitCommands)
