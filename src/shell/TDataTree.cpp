@@ -156,6 +156,8 @@ void TDataTree::PrintFromTree()
         return;
     if (DataFileKind::FindByExtension(m_main.Kinds(), QLatin1Char('.') + info.suffix()) < 0)
         return;
+    if (!m_documents.MayHandOff(path))
+        return;
     m_documents.PrintHandOff().HandOffToPrinter(path);
 }
 

@@ -185,8 +185,10 @@ void TDocManager::ShowDocumentState(TDocument *document)
 void TDocManager::ViewChanged(TFrmChild *child)
 {
     child->PageKeys = false;
-    if (TDocument *document = DocumentOf(child))
+    if (TDocument *document = DocumentOf(child)) {
         document->SetModified(true);
+        emit DocumentEdited(document);
+    }
     if (child == ActiveWindow())
         EnableSave(true);
 }
@@ -270,6 +272,7 @@ void TDocManager::DiscardDocument(TFrmChild *child)
     emit DocumentCountChanged(int(Windows().size()));
     ApplyExportedFileRule();
     emit MainCaptionChanged();
+    emit ActiveDocumentChanged();
 }
 
 void TDocManager::OpenByKind(int kind)
@@ -541,6 +544,7 @@ QString TDocManager::MainCaption() const
 void TDocManager::DocumentActivated(QMdiSubWindow *window)
 {
     emit MainCaptionChanged();
+    emit ActiveDocumentChanged();
     if (const TDocument *document = DocumentOf(qobject_cast<TFrmChild *>(window))) {
         const int number = document->Number();
         ErrorGuard::run([this, number] { SelectDocumentTab(number); });
@@ -652,6 +656,8 @@ void TDocManager::FilePrintExecute()
         Dialogs::message(UnstorablePathMessage);
         return;
     }
+    if (!MayHandOff(path))
+        return;
     m_print.SetRequestPath(path);
     try {
         m_print.HandOffToPrinter(path);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,11 @@ public:
     void BuildRecentMenu();
     void OpenRecentFile(const QString &path);
     void FilePrintExecute();
+    // Asked before a data file is printed or handed in: false when the
+    // command is to end here (the user went back to correct the form).
+    using HandOffCheck = std::function<bool(const QString &dataFile)>;
+    void SetHandOffCheck(HandOffCheck check) { m_handOffCheck = std::move(check); }
+    bool MayHandOff(const QString &dataFile) const { return !m_handOffCheck || m_handOffCheck(dataFile); }
 
     QString MappingFile(int kind) const;
 
@@ -101,6 +107,10 @@ signals:
     void MainCaptionChanged();
     // A file was written under a new name.
     void TreeRefreshRequested();
+    // The user changed a field of a document.
+    void DocumentEdited(TDocument *document);
+    // Another document window became the active one, or the last one closed.
+    void ActiveDocumentChanged();
 
 private:
     class ViewHost;
@@ -135,4 +145,5 @@ private:
     int m_documentCounter = 0;
     TPageAlignment m_alignment = TPageAlignment::None;
     bool m_syncingTabs = false;
+    HandOffCheck m_handOffCheck;
 };

@@ -20,6 +20,7 @@
 #include "THelpMenu.h"
 #include "TStatusHint.h"
 #include "TSubmitCommands.h"
+#include "TCheckCommands.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
@@ -93,6 +94,7 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     m_edit = std::make_unique<TDocEditActions>(*this);
     m_tree = std::make_unique<TDataTree>(*this, *m_docs);
     m_submit = std::make_unique<TSubmitCommands>(*this, *m_docs);
+    m_check = std::make_unique<TCheckCommands>(*this, *m_docs);
     ConnectDocuments();
     CreateStatusBar();
 }

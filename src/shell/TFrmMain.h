@@ -22,6 +22,7 @@ class QToolButton;
 class QTreeView;
 class TDataTree;
 class TSubmitCommands;
+class TCheckCommands;
 class TDocEditActions;
 class TDocManager;
 class TFileTreeModel;
@@ -59,6 +60,7 @@ public:
     TDocManager &Docs() const { return *m_docs; }
     TDataTree &DataTree() const { return *m_tree; }
     TSubmitCommands &SubmitCommands() const { return *m_submit; }
+    TCheckCommands &CheckCommands() const { return *m_check; }
     TDocEditActions &EditActions() const { return *m_edit; }
     // The Help menu's documents.
     THelpMenu &Help() const { return *m_help; }
@@ -274,6 +276,7 @@ private:
     std::unique_ptr<TDocEditActions> m_edit;
     std::unique_ptr<TDataTree> m_tree;
     std::unique_ptr<TSubmitCommands> m_submit;
+    std::unique_ptr<TCheckCommands> m_check;
     // Last: the documents' windows go before everything they use.
     std::unique_ptr<TDocManager> m_docs;
     THelpMenu *m_help = nullptr;

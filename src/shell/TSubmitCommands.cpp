@@ -78,6 +78,8 @@ void TSubmitCommands::Run(Send send, const QString &treeFile)
     QString dataFile;
     if (!ChooseDataFile(treeFile, &dataFile))
         return;
+    if (!m_documents.MayHandOff(dataFile))
+        return;
     TSubmitContext context;
     context.owner = &m_main;
     context.binPath = m_main.SysPath().BinPath;

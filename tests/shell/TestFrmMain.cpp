@@ -96,7 +96,9 @@ void TestFrmMain::menuBar_data()
                                          "底部|Ctrl+Alt+B", "向下滚动", "向上滚动", "", "居左", "居中", "居右"}
                           << true;
     QTest::newRow("tools") << 3 << "MenuTools" << "工具(&T)"
-                           << QStringList{"在线更新|Ctrl+U", "", "查看日志...|Ctrl+L", "", "设置...|Ctrl+O"} << true;
+                           << QStringList{"检查填写|F7", "", "在线更新|Ctrl+U", "", "查看日志...|Ctrl+L", "",
+                                          "设置...|Ctrl+O"}
+                           << true;
     QTest::newRow("window") << 4 << "MenuWindow" << "窗口"
                             << QStringList{"水平排列", "垂直排列", "层叠排列", "", "关闭当前窗口|Ctrl+F4", "关闭所有窗口"}
                             << true;
