@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -88,13 +89,13 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     CreateToolBar();
     CreateClientArea();
     MarkUnwired();
-    ConnectCommands();
     FormCreate();
     m_docs = std::make_unique<TDocManager>(*m_session, MdiArea, TC, MenuRecent);
     m_edit = std::make_unique<TDocEditActions>(*this);
     m_tree = std::make_unique<TDataTree>(*this, *m_docs);
     m_submit = std::make_unique<TSubmitCommands>(*this, *m_docs);
     m_check = std::make_unique<TCheckCommands>(*this, *m_docs);
+    ConnectCommands();
     ConnectDocuments();
     CreateStatusBar();
 }
@@ -421,10 +422,12 @@ QMenu *TFrmMain::createPopupMenu()
     return nullptr;
 }
 
-void TFrmMain::ConnectCommand(QAction *action, void (TFrmMain::*command)())
+// Each command runs inside the error guard, once, on the object that does it.
+template <typename Receiver, typename Command>
+void TFrmMain::ConnectCommand(QAction *action, Receiver *receiver, Command command)
 {
     connect(action, &QAction::triggered, this,
-            [this, command] { ErrorGuard::run([this, command] { (this->*command)(); }); });
+            [receiver, command] { ErrorGuard::run([receiver, command] { std::invoke(command, receiver); }); });
 }
 
 void TFrmMain::ConnectToggle(QAction *action, void (TFrmMain::*command)(bool))
@@ -435,44 +438,54 @@ void TFrmMain::ConnectToggle(QAction *action, void (TFrmMain::*command)(bool))
 
 void TFrmMain::ConnectCommands()
 {
-    ConnectCommand(FileSave1, &TFrmMain::FileSaveExecute);
-    ConnectCommand(FileSaveAs1, &TFrmMain::FileSaveAsExecute);
-    ConnectCommand(FilePrint, &TFrmMain::FilePrintExecute);
-    ConnectCommand(FileExit1, &TFrmMain::FileExit1Execute);
-    ConnectCommand(SendWeb, &TFrmMain::SendWebExecute);
-    ConnectCommand(SendEMail, &TFrmMain::SendEMailExecute);
-    ConnectCommand(SendExport, &TFrmMain::SendExportExecute);
-    ConnectCommand(EditUndo1, &TFrmMain::EditUndo1Execute);
-    ConnectCommand(EditCut1, &TFrmMain::EditCut1Execute);
-    ConnectCommand(EditCopy1, &TFrmMain::EditCopy1Execute);
-    ConnectCommand(EditPaste1, &TFrmMain::EditPaste1Execute);
-    ConnectCommand(EditDelete1, &TFrmMain::EditDelete1Execute);
+    TDocManager *docs = m_docs.get();
+    TSubmitCommands *submit = m_submit.get();
+    TDocEditActions *edit = m_edit.get();
+    ConnectCommand(FileSave1, docs, &TDocManager::FileSaveExecute);
+    ConnectCommand(FileSaveAs1, docs, &TDocManager::FileSaveAs);
+    ConnectCommand(FilePrint, docs, &TDocManager::FilePrintExecute);
+    ConnectCommand(FileExit1, this, &QWidget::close);
+    ConnectCommand(SendWeb, submit, &TSubmitCommands::SendWebExecute);
+    ConnectCommand(SendEMail, submit, &TSubmitCommands::SendEMailExecute);
+    ConnectCommand(SendExport, submit, &TSubmitCommands::SendExportExecute);
+    ConnectCommand(EditUndo1, edit, &TDocEditActions::Undo);
+    ConnectCommand(EditCut1, edit, &TDocEditActions::Cut);
+    ConnectCommand(EditCopy1, edit, &TDocEditActions::Copy);
+    ConnectCommand(EditPaste1, edit, &TDocEditActions::Paste);
+    ConnectCommand(EditDelete1, edit, &TDocEditActions::Delete);
     ConnectToggle(ViewToolBar, &TFrmMain::ViewToolBarExecute);
     ConnectToggle(ViewNavBar, &TFrmMain::ViewNavBarExecute);
     ConnectToggle(ViewStatusBar, &TFrmMain::ViewStatusBarExecute);
     ConnectToggle(ViewFolder, &TFrmMain::ViewFolderExecute);
     connect(TBCloseFolder, &QToolButton::toggled, this,
             [this](bool closed) { ErrorGuard::run([this, closed] { TBCloseFolderClick(closed); }); });
-    ConnectCommand(Action1, &TFrmMain::Action1Execute);
-    ConnectCommand(Action2, &TFrmMain::Action2Execute);
-    ConnectCommand(Action3, &TFrmMain::Action3Execute);
-    ConnectCommand(Action4, &TFrmMain::Action4Execute);
-    ConnectCommand(Action5, &TFrmMain::Action5Execute);
-    ConnectCommand(Action6, &TFrmMain::Action6Execute);
-    ConnectCommand(AlignLeft, &TFrmMain::AlignLeftExecute);
-    ConnectCommand(AlignMid, &TFrmMain::AlignMidExecute);
-    ConnectCommand(AlignRight, &TFrmMain::AlignRightExecute);
-    ConnectCommand(Update, &TFrmMain::UpdateExecute);
-    ConnectCommand(ViewLog, &TFrmMain::ViewLogExecute);
-    ConnectCommand(Options, &TFrmMain::OptionsExecute);
-    ConnectCommand(WindowTileHorizontal1, &TFrmMain::WindowTileHorizontal1Execute);
-    ConnectCommand(WindowTileVertical1, &TFrmMain::WindowTileVertical1Execute);
-    ConnectCommand(WindowCascade1, &TFrmMain::WindowCascade1Execute);
-    ConnectCommand(WindowClose1, &TFrmMain::WindowClose1Execute);
-    ConnectCommand(WindowCloseAll1, &TFrmMain::WindowCloseAll1Execute);
-    ConnectCommand(HelpContents1, &TFrmMain::HelpContents1Execute);
-    ConnectCommand(HelpOnHelp1, &TFrmMain::HelpOnHelp1Execute);
-    ConnectCommand(ActRefreshTree, &TFrmMain::RefreshTree);
+    const auto view = [this, docs](QAction *action, void (TFrmChild::*command)()) {
+        ConnectCommand(action, docs, [command](TDocManager *d) { d->RunViewCommand(command); });
+    };
+    view(Action1, &TFrmChild::NextPage);
+    view(Action2, &TFrmChild::PreviousPage);
+    view(Action3, &TFrmChild::GoTop);
+    view(Action4, &TFrmChild::GoBottom);
+    view(Action5, &TFrmChild::ScrollDown);
+    view(Action6, &TFrmChild::ScrollUp);
+    const auto align = [this, docs](QAction *action, TPageAlignment mode) {
+        ConnectCommand(action, docs, [mode](TDocManager *d) { d->Align(mode); });
+    };
+    align(AlignLeft, TPageAlignment::Left);
+    align(AlignMid, TPageAlignment::Centre);
+    align(AlignRight, TPageAlignment::Right);
+    ConnectCommand(Update, m_updateCheck, &TUpdateCheck::UpdateExecute);
+    ConnectCommand(ViewLog, this, &TFrmMain::ViewLogExecute);
+    ConnectCommand(Options, this, [](TFrmMain *main) { TFrmOptions::Execute(*main); });
+    ConnectCommand(WindowTileHorizontal1, docs, &TDocManager::TileHorizontally);
+    ConnectCommand(WindowTileVertical1, docs, &TDocManager::TileVertically);
+    ConnectCommand(WindowCascade1, docs, &TDocManager::Cascade);
+    ConnectCommand(WindowClose1, docs, &TDocManager::WindowCloseExecute);
+    ConnectCommand(WindowCloseAll1, docs, &TDocManager::WindowCloseAllExecute);
+    ConnectCommand(HelpContents1, m_help, &THelpMenu::HelpContents);
+    ConnectCommand(HelpOnHelp1, this,
+                   [](TFrmMain *main) { TFrmAbout::Execute(main->Startup().executablePath, main); });
+    ConnectCommand(ActRefreshTree, this, &TFrmMain::RefreshTree);
 }
 
 void TFrmMain::ConnectDocuments()
@@ -648,9 +661,9 @@ void TFrmMain::AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bo
     connect(item, &QAction::triggered, this, [this, item, forNew] {
         ErrorGuard::run([this, item, forNew] {
             if (forNew)
-                NewDocument(item->data().toInt());
+                m_docs->NewDocument(item->data().toInt());
             else
-                OpenByKind(item->data().toInt());
+                m_docs->OpenByKind(item->data().toInt());
         });
     });
 }
@@ -737,79 +750,9 @@ void TFrmMain::EnableSubmitGroup(bool on)
 // ---------------------------------------------------------------------------
 // Commands
 
-void TFrmMain::NewDocument(int kind)
-{
-    m_docs->NewDocument(kind);
-}
-
-void TFrmMain::OpenByKind(int kind)
-{
-    m_docs->OpenByKind(kind);
-}
-
 bool TFrmMain::OpenDataFile(const QString &path)
 {
     return m_docs->OpenDataFile(path);
-}
-
-void TFrmMain::FileSaveExecute()
-{
-    m_docs->FileSaveExecute();
-}
-
-void TFrmMain::FileSaveAsExecute()
-{
-    m_docs->FileSaveAs();
-}
-
-void TFrmMain::FilePrintExecute()
-{
-    m_docs->FilePrintExecute();
-}
-
-void TFrmMain::FileExit1Execute()
-{
-    close();
-}
-
-void TFrmMain::SendWebExecute()
-{
-    m_submit->SendWebExecute();
-}
-
-void TFrmMain::SendEMailExecute()
-{
-    m_submit->SendEMailExecute();
-}
-
-void TFrmMain::SendExportExecute()
-{
-    m_submit->SendExportExecute();
-}
-
-void TFrmMain::EditUndo1Execute()
-{
-    m_edit->Undo();
-}
-
-void TFrmMain::EditCut1Execute()
-{
-    m_edit->Cut();
-}
-
-void TFrmMain::EditCopy1Execute()
-{
-    m_edit->Copy();
-}
-
-void TFrmMain::EditPaste1Execute()
-{
-    m_edit->Paste();
-}
-
-void TFrmMain::EditDelete1Execute()
-{
-    m_edit->Delete();
 }
 
 void TFrmMain::ViewToolBarExecute(bool visible)
@@ -840,100 +783,10 @@ void TFrmMain::TBCloseFolderClick(bool closed)
     ViewFolder->setChecked(!closed);
 }
 
-void TFrmMain::Action1Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::NextPage);
-}
-
-void TFrmMain::Action2Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::PreviousPage);
-}
-
-void TFrmMain::Action3Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::GoTop);
-}
-
-void TFrmMain::Action4Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::GoBottom);
-}
-
-void TFrmMain::Action5Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::ScrollDown);
-}
-
-void TFrmMain::Action6Execute()
-{
-    m_docs->RunViewCommand(&TFrmChild::ScrollUp);
-}
-
-void TFrmMain::AlignLeftExecute()
-{
-    m_docs->Align(TPageAlignment::Left);
-}
-
-void TFrmMain::AlignMidExecute()
-{
-    m_docs->Align(TPageAlignment::Centre);
-}
-
-void TFrmMain::AlignRightExecute()
-{
-    m_docs->Align(TPageAlignment::Right);
-}
-
-void TFrmMain::UpdateExecute()
-{
-    m_updateCheck->UpdateExecute();
-}
-
 void TFrmMain::ViewLogExecute()
 {
     SysLog().WriteLog(QStringLiteral("查看"), QStringLiteral("日志"));
     SysLog().ShowViewer();
-}
-
-void TFrmMain::OptionsExecute()
-{
-    TFrmOptions::Execute(*this);
-}
-
-void TFrmMain::WindowTileHorizontal1Execute()
-{
-    m_docs->TileHorizontally();
-}
-
-void TFrmMain::WindowTileVertical1Execute()
-{
-    m_docs->TileVertically();
-}
-
-void TFrmMain::WindowCascade1Execute()
-{
-    m_docs->Cascade();
-}
-
-void TFrmMain::WindowClose1Execute()
-{
-    m_docs->WindowCloseExecute();
-}
-
-void TFrmMain::WindowCloseAll1Execute()
-{
-    m_docs->WindowCloseAllExecute();
-}
-
-void TFrmMain::HelpContents1Execute()
-{
-    m_help->HelpContents();
-}
-
-void TFrmMain::HelpOnHelp1Execute()
-{
-    TFrmAbout::Execute(m_startup.executablePath, this);
 }
 
 // ---------------------------------------------------------------------------

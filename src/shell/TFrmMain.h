@@ -164,46 +164,18 @@ public:
     void LoadDataFileKinds(const QString &configIniPath);
     void RefreshTree();
 
-    // --- Commands: one method each -----------------------------------------
-    void NewDocument(int kind);
-    void OpenByKind(int kind);
+    // --- The window's own commands ------------------------------------------
+    // The others are connected straight to the documents' manager, the
+    // submission and edit commands, the update check and the help menu.
+    // A file named on the command line or handed over by a later start,
+    // opened as by Open.
     virtual bool OpenDataFile(const QString &path);
-    void FileSaveExecute();
-    void FileSaveAsExecute();
-    void FilePrintExecute();
-    void FileExit1Execute();
-    void SendWebExecute();
-    void SendEMailExecute();
-    void SendExportExecute();
-    void EditUndo1Execute();
-    void EditCut1Execute();
-    void EditCopy1Execute();
-    void EditPaste1Execute();
-    void EditDelete1Execute();
     void ViewToolBarExecute(bool visible);
     void ViewNavBarExecute(bool visible);
     void ViewStatusBarExecute(bool visible);
     void ViewFolderExecute(bool visible);
     void TBCloseFolderClick(bool closed);
-    void Action1Execute();
-    void Action2Execute();
-    void Action3Execute();
-    void Action4Execute();
-    void Action5Execute();
-    void Action6Execute();
-    void AlignLeftExecute();
-    void AlignMidExecute();
-    void AlignRightExecute();
-    void UpdateExecute();
     void ViewLogExecute();
-    void OptionsExecute();
-    void WindowTileHorizontal1Execute();
-    void WindowTileVertical1Execute();
-    void WindowCascade1Execute();
-    void WindowClose1Execute();
-    void WindowCloseAll1Execute();
-    void HelpContents1Execute();
-    void HelpOnHelp1Execute();
 
     // --- Window events ------------------------------------------------------
     // First showing: the language question.
@@ -251,7 +223,8 @@ private:
     void FormClose();
     QAction *MakeAction(const char *name, const QString &caption, const QString &hint,
                         const QKeySequence &shortcut = QKeySequence());
-    void ConnectCommand(QAction *action, void (TFrmMain::*command)());
+    template <typename Receiver, typename Command>
+    void ConnectCommand(QAction *action, Receiver *receiver, Command command);
     void ConnectToggle(QAction *action, void (TFrmMain::*command)(bool));
     void AddKindItems();
     void AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bool forNew);

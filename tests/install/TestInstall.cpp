@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LogOperations.h"
 #include "SampleFiles.h"
+#include "TDocManager.h"
 #include "TFrmMain.h"
 #include "TSysLog.h"
 #include "TestFiles.h"
@@ -559,9 +560,9 @@ void TestInstall::saveFromReadOnlyInstallation()
         TFrmMain main(startup);
         QVERIFY(main.Kinds().size() >= 1);
         QCOMPARE(main.DataFolder(), home.filePath(QStringLiteral("数据/")));
-        main.NewDocument(0);
-        main.FileSaveAsExecute();
-        main.OptionsExecute();
+        main.Docs().NewDocument(0);
+        main.FileSaveAs1->trigger();
+        main.Options->trigger();
         main.close();
     }
     FilePlaces::setCurrent(FilePlaces());

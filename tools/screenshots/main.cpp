@@ -184,7 +184,7 @@ void showSamplePicture(TFrmMain &main, TFrmChild *child, const QString &picture)
     for (TFrameSelPic *frame : child->Panel->findChildren<TFrameSelPic *>())
         frame->setPicturePath(picture);
     settle(200);
-    main.FileSaveExecute();
+    main.FileSave1->trigger();
     settle(50);
 }
 
@@ -346,7 +346,7 @@ int run(const Options &options)
                 paragraphs << QStringLiteral("第%1段：演示牌示例维生素C片的广告内容（虚构示例文字），"
                                              "用于说明文字较长时打印在附页上的效果。").arg(n);
             content->setPlainText(paragraphs.join(QLatin1Char('\n')));
-            main.FileSaveExecute();
+            main.FileSave1->trigger();
             settle(50);
         }
     }
