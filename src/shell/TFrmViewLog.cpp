@@ -3,12 +3,13 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "TLogLines.h"
 #include "TSysLog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QTableView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int ClientWidth = 524;
 constexpr int ClientHeight = 310;
+constexpr int ItemHeight = 13;
+constexpr int ScrollExtent = 800;
 
 QFont songFont()
 {
@@ -54,10 +57,22 @@ TFrmViewLog::TFrmViewLog(TSysLog &log)
     CreateHeader();
     clientLayout->addWidget(HeaderControl1);
 
-    ListBox1 = new QListWidget(client);
+    m_lines = new TLogLines(this);
+    // A list box of lines 13 px high, 800 px wide to scroll: a one-column
+    // table, whose rows of one fixed height cost nothing to lay out however
+    // many millions a log has (a list view lays out every row again as rows come).
+    ListBox1 = new QTableView(client);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setUniformItemSizes(true);
+    ListBox1->setModel(m_lines);
+    ListBox1->horizontalHeader()->hide();
+    UseFreshRowHeader();
+    ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListBox1->horizontalHeader()->setDefaultSectionSize(ScrollExtent);
+    ListBox1->setShowGrid(false);
+    ListBox1->setWordWrap(false);
+    ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     clientLayout->addWidget(ListBox1, 1);
 
@@ -130,17 +145,29 @@ void TFrmViewLog::CreateButtons()
 
 void TFrmViewLog::LoadFromFile(const QString &path)
 {
-    const QStringList lines = TSysLog::ReadLines(path);
-    ListBox1->clear();
-    ListBox1->addItems(lines);
+    m_lines->Open(path);
+}
+
+void TFrmViewLog::ReleaseLines()
+{
+    m_lines->Release();
+    // The row header keeps room for every row it once had (tens of megabytes
+    // for a large log) until it goes.
+    UseFreshRowHeader();
+}
+
+void TFrmViewLog::UseFreshRowHeader()
+{
+    auto *rows = new QHeaderView(Qt::Vertical, ListBox1);
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ItemHeight);
+    ListBox1->setVerticalHeader(rows);
 }
 
 QStringList TFrmViewLog::Lines() const
 {
-    QStringList lines;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        lines.append(ListBox1->item(i)->text());
-    return lines;
+    return m_lines->AllLines();
 }
 
 void TFrmViewLog::BitBtn1Click()
@@ -151,7 +178,7 @@ void TFrmViewLog::BitBtn1Click()
     // The file is emptied first, so a failed write leaves the list showing
     // what the file still holds.
     TSysLog::WriteLines(m_log.LogPath(), QStringList());
-    ListBox1->clear();
+    m_lines->Release();
     m_log.WriteLog(QStringLiteral("清空"), QStringLiteral("日志"));
     m_log.Flush();
     LoadFromFile(m_log.LogPath());
@@ -164,7 +191,7 @@ void TFrmViewLog::BitBtn2Click()
                                            QStringLiteral("log"));
     if (path.isEmpty())
         return;
-    TSysLog::WriteLines(path, Lines());
+    m_lines->SaveCopy(path);
     m_log.WriteLog(QStringLiteral("保存"), QStringLiteral("日志（") + path + QStringLiteral("）"));
 }
 

@@ -2,10 +2,11 @@
 #include <QDialog>
 
 class QHeaderView;
-class QListWidget;
+class QTableView;
 class QMenuBar;
 class QPushButton;
 class QWidget;
+class TLogLines;
 class TSysLog;
 
 // The log viewer: the log file's lines under a four-column header, with
@@ -15,16 +16,19 @@ class TFrmViewLog : public QDialog {
 public:
     explicit TFrmViewLog(TSysLog &log);
 
-    // Replaces the list with the lines of the file.
+    // Replaces the list with the lines of the file, read as they are shown.
     void LoadFromFile(const QString &path);
+    // Empties the list and gives back what it took.
+    void ReleaseLines();
     QStringList Lines() const;
+    TLogLines *LogLines() const { return m_lines; }
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *MenuSave = nullptr;
     QAction *MenuClear = nullptr;
     QAction *MenuExit = nullptr;
     QHeaderView *HeaderControl1 = nullptr;
-    QListWidget *ListBox1 = nullptr;
+    QTableView *ListBox1 = nullptr;
     QWidget *Panel1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
@@ -40,6 +44,8 @@ private:
     void CreateMenu();
     void CreateHeader();
     void CreateButtons();
+    void UseFreshRowHeader();
 
     TSysLog &m_log;
+    TLogLines *m_lines = nullptr;
 };

@@ -92,6 +92,28 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 
+// A last line left without its end gets one before anything is added.
+bool endsOpen(QFile &file)
+{
+    const qint64 size = file.size();
+    char last = '\n';
+    return size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n' && last != '\r';
+}
+
+void appendToFile(const QString &path, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    // Opened, a pipe would hold the program until someone reads it.
+    RegularFile::refuseSpecial(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QByteArray data = endsOpen(file) ? QByteArray("\r\n") + bytes : bytes;
+    if (!file.seek(file.size()) || file.write(data) != data.size() || !file.flush())
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
 QByteArray joinLines(const QList<QByteArray> &lines)
 {
     QByteArray bytes;
@@ -136,11 +158,14 @@ QString TSysLog::FormatEntry(const TLog &entry)
 
 void TSysLog::Flush()
 {
-    // Lines already in the file are kept byte for byte, whatever they hold.
-    QList<QByteArray> lines = readFileLines(m_logPath);
-    for (const QString &line : m_pending)
-        lines.append(TextCodec::encode(line));
-    writeFile(m_logPath, joinLines(lines));
+    // Appended, so that lines already in the file are kept byte for byte,
+    // whatever they hold, and a large log is never read to add a line.
+    QByteArray bytes;
+    for (const QString &line : m_pending) {
+        bytes += TextCodec::encode(line);
+        bytes += "\r\n";
+    }
+    appendToFile(m_logPath, bytes);
     m_pending.clear();
 }
 
@@ -150,6 +175,8 @@ void TSysLog::ShowViewer()
     TFrmViewLog *viewer = Viewer();
     viewer->LoadFromFile(m_logPath);
     Dialogs::exec(viewer);
+    // A large log's lines take memory the program has no more use for.
+    viewer->ReleaseLines();
 }
 
 QStringList TSysLog::ReadLines(const QString &path)
