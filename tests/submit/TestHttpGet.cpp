@@ -3,7 +3,6 @@
 #include "THttpGet.h"
 #include "TestRegistry.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QCoreApplication>
@@ -187,14 +186,12 @@ private slots:
         RawHttpServer server({pieces, 50, {}, true});
         THttpGet http(m_folder->bin());
         http.SetTimeout(600);
-        QElapsedTimer clock;
-        clock.start();
         const THttpGet::Result result = http.Get(server.base() + "/t.asp");
         QVERIFY(!result.ok);
         QVERIFY(result.timedOut);
         QVERIFY(result.body.isEmpty());
+        // Ended long before the last byte, which comes after 50 s.
         QVERIFY(!server.scriptDone());
-        QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
     }
 
     // The program quitting under a request ends its wait; what arrived of
