@@ -194,6 +194,18 @@ private slots:
         QVERIFY(!server.scriptDone());
     }
 
+    // An https address whose server speaks plain HTTP gives no answer.
+    void secureAddressOfAPlainServerFails()
+    {
+        RawHttpServer server({{Ok200 + "Content-Length: 2\r\n\r\nok"}, 0, {}, true});
+        THttpGet http(m_folder->bin());
+        http.SetTimeout(800);
+        const THttpGet::Result result = http.Get("https" + server.base().mid(4) + "/t.asp");
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(result.body.isEmpty());
+    }
+
     // The program quitting under a request ends its wait; what arrived of
     // the answer is not taken for the answer.
     void quittingUnderARequestCancelsIt()
