@@ -1,9 +1,12 @@
-// How long the window stays blocked while the data-file tree lists a folder of
-// 10,000 data files, while it is refreshed (unchanged, and after 1,000 files
-// went and 1,000 came), while a sub-folder of 10,000 files is opened, while it
-// is scrolled, and while a data file whose picture is a 4000 x 3000 JPEG is
-// opened. A 10 ms timer measures the gaps of the event loop; the target is no
-// stretch longer than 100 ms.
+// The data-file tree over folders of 1,000, 10,000 and 100,000 data files: how
+// long it takes, and how long the window stays blocked, to show the tree, to
+// refresh it (unchanged, and after 1,000 files went and 1,000 came, a tenth
+// of the smallest folder), to open a sub-folder of as many files, and to scroll it; then
+// opening a data file whose picture is a 4000 x 3000 JPEG. A 10 ms timer
+// measures the gaps of the event loop. Each figure is printed with its growth
+// from one size to the next (ten times the files: at most 12 times the time)
+// and with its target. Run on X with a window manager (Xvfb and openbox)
+// when both are installed, as a user meets the program; offscreen otherwise.
 #include "ControlTag.h"
 #include "Dialogs.h"
 #include "TDocManager.h"
@@ -14,6 +17,7 @@
 #include "TFrmMain.h"
 #include "TTreeRootProxy.h"
 #include "TextCodec.h"
+#include "VirtualDesktop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,13 +29,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int FileCount = 10000;
-constexpr int TargetMs = 100;
+const int Sizes[] = {1000, 10000, 100000};
+constexpr int BlockTargetMs = 50;
+constexpr double GrowthTarget = 12.0;
+constexpr int LargestShownTargetMs = 400;
+// Files that go, and that come, before the second refresh (a tenth of a smaller folder).
+constexpr int ChangedFiles = 1000;
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -71,7 +82,7 @@ private:
 };
 
 // Runs the event loop until done() holds or the time is up; the duration.
-qint64 runUntil(const std::function<bool()> &done, int limitMs = 60000)
+qint64 runUntil(const std::function<bool()> &done, int limitMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -80,25 +91,22 @@ qint64 runUntil(const std::function<bool()> &done, int limitMs = 60000)
     return clock.elapsed();
 }
 
-void report(const char *what, qint64 ms, qint64 blocked)
+const char *passOrMiss(bool pass)
 {
-    std::printf("%-44s %7lld ms   longest block %5lld ms  (target <= %d ms: %s)\n", what,
-                static_cast<long long>(ms), static_cast<long long>(blocked), TargetMs,
-                blocked <= TargetMs ? "met" : "MISSED");
-    std::fflush(stdout);
+    return pass ? "PASS" : "MISS";
 }
 
 void writeDataFiles(const QString &folder, int first, int count)
 {
     QDir().mkpath(folder);
     for (int i = first; i < first + count; ++i) {
-        QFile f(folder + QStringLiteral("申请%1.dda").arg(i, 5, 10, QLatin1Char('0')));
+        QFile f(folder + QStringLiteral("申请%1.dda").arg(i, 6, 10, QLatin1Char('0')));
         if (f.open(QIODevice::WriteOnly))
             f.write("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session/>");
     }
 }
 
-void buildInstallation(const QString &root)
+void buildInstallation(const QString &root, int files)
 {
     writeBytes(root + "bin/Kelvo", QByteArray());
     QDir().mkpath(root + "help");
@@ -117,8 +125,8 @@ void buildInstallation(const QString &root)
                "[data]\r\n101=Session_AdvInfo_AdvName\r\n104=Session_AdvInfo_AdvPic\r\n");
     const QString data = root + "data/";
     QDir().mkpath(data);
-    writeDataFiles(data, 0, FileCount);
-    writeDataFiles(data + "many/", 0, FileCount);
+    writeDataFiles(data, 0, files);
+    writeDataFiles(data + "many/", 0, files);
 }
 
 QString writeBigPicture(const QString &folder)
@@ -150,9 +158,191 @@ bool settled(TFrmMain &main, int rows)
     return main.TreeModel() && !main.TreeModel()->IsBusy() && topRows(main) == rows;
 }
 
-} // namespace
+struct Figure {
+    qint64 ms = 0;
+    qint64 blocked = 0;
+};
 
-int main(int argc, char **argv)
+enum Step { Show, Unchanged, Changed, OpenFolder, ScrollEnd, ScrollSteps, StepCount };
+
+const char *const StepNames[StepCount] = {
+    "show the tree",
+    "refresh, nothing changed",
+    "refresh, 1,000 gone and 1,000 new",
+    "open a sub-folder of as many files",
+    "scroll to the last file (+300 ms idle)",
+    "scroll through the tree in 50 steps",
+};
+
+// The steps that must grow no faster than the number of files; the others'
+// growth is shown for information.
+bool growthTarget(int step)
+{
+    return step == Show || step == Changed || step == OpenFolder;
+}
+
+bool growthShown(int step)
+{
+    return growthTarget(step) || step == Unchanged;
+}
+
+struct Round {
+    int files = 0;
+    Figure figures[StepCount];
+    bool rowsRight = true;
+};
+
+Round measureTree(const QString &home, int files)
+{
+    Round round;
+    round.files = files;
+    const QString root = home + QStringLiteral("/%1/kelvo/").arg(files);
+    buildInstallation(root, files);
+    LoopWatch watch;
+    TStartup startup;
+    startup.executablePath = root + "bin/Kelvo";
+    startup.animateClose = false;
+    const auto measure = [&](Step step, const std::function<void()> &action, const std::function<bool()> &done,
+                             int limitMs = 20000) {
+        watch.start();
+        action();
+        round.figures[step].ms = runUntil(done, limitMs);
+        round.figures[step].blocked = watch.stop();
+    };
+
+    // The data folder holds the files and "many".
+    const int topCount = files + 1;
+    // From the making of the window, which starts the listing; its blocks
+    // from the moment it is made (the making itself is the start-up's).
+    QElapsedTimer clock;
+    clock.start();
+    TFrmMain main(startup);
+    watch.start();
+    main.resize(1200, 800);
+    main.show();
+    runUntil([&] { return settled(main, topCount); });
+    round.figures[Show].ms = clock.elapsed();
+    round.figures[Show].blocked = watch.stop();
+    round.rowsRight = topRows(main) == topCount;
+
+    measure(Unchanged, [&] { main.RefreshTree(); }, [&] { return settled(main, topCount); });
+
+    // Spread over the folder: every so many files go, as many new ones come after them.
+    const int changed = qMin(ChangedFiles, files / 10);
+    for (int i = 0; i < files; i += files / changed)
+        QFile::remove(root + QStringLiteral("data/申请%1.dda").arg(i, 6, 10, QLatin1Char('0')));
+    writeDataFiles(root + "data/", files, changed);
+    measure(Changed, [&] { main.RefreshTree(); }, [&] { return settled(main, topCount); });
+    round.rowsRight = round.rowsRight && topRows(main) == topCount;
+
+    TTreeRootProxy *proxy = main.TreeProxy();
+    const QPersistentModelIndex many = proxy->mapFromSource(main.TreeModel()->index(root + "data/many"));
+    measure(
+        OpenFolder, [&] { main.STVData->expand(many); },
+        [&] { return !main.TreeModel()->IsBusy() && proxy->rowCount(many) == files; });
+    round.rowsRight = round.rowsRight && proxy->rowCount(many) == files;
+
+    measure(ScrollEnd, [&] { main.STVData->scrollToBottom(); }, [] { return false; }, 300);
+
+    watch.start();
+    clock.restart();
+    for (int page = 0; page < 50; ++page) {
+        main.STVData->verticalScrollBar()->setValue(main.STVData->verticalScrollBar()->maximum() * page / 50);
+        main.STVData->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    round.figures[ScrollSteps].ms = clock.elapsed();
+    round.figures[ScrollSteps].blocked = watch.stop();
+    return round;
+}
+
+void printRounds(const std::vector<Round> &rounds)
+{
+    std::printf("%-40s", "files in the folder");
+    for (const Round &round : rounds)
+        std::printf("  %14d", round.files);
+    std::printf("\n");
+    bool rowsRight = true;
+    for (const Round &round : rounds)
+        rowsRight = rowsRight && round.rowsRight;
+    for (int step = 0; step < StepCount; ++step) {
+        std::printf("%-40s", StepNames[step]);
+        for (const Round &round : rounds)
+            std::printf("  %6lld ms %4lld", static_cast<long long>(round.figures[step].ms),
+                        static_cast<long long>(round.figures[step].blocked));
+        std::printf("\n");
+    }
+    std::printf("  (each figure: the time, then the longest block of the window, in ms)\n\n");
+
+    for (int step = 0; step < StepCount; ++step) {
+        qint64 longest = 0;
+        for (const Round &round : rounds)
+            longest = qMax(longest, round.figures[step].blocked);
+        std::printf("%-40s longest block %4lld ms (target <= %d ms): %s\n", StepNames[step],
+                    static_cast<long long>(longest), BlockTargetMs, passOrMiss(longest <= BlockTargetMs));
+        if (!growthShown(step))
+            continue;
+        for (size_t i = 1; i < rounds.size(); ++i) {
+            const double before = qMax<qint64>(1, rounds[i - 1].figures[step].ms);
+            const double growth = rounds[i].figures[step].ms / before;
+            if (growthTarget(step))
+                std::printf("  %6d -> %6d files: %6.1fx (target <= %.0fx): %s\n", rounds[i - 1].files,
+                            rounds[i].files, growth, GrowthTarget, passOrMiss(growth <= GrowthTarget));
+            else
+                std::printf("  %6d -> %6d files: %6.1fx (no target)\n", rounds[i - 1].files, rounds[i].files,
+                            growth);
+        }
+    }
+    const Round &largest = rounds.back();
+    std::printf("%d files shown in %lld ms (target < %d ms): %s\n", largest.files,
+                static_cast<long long>(largest.figures[Show].ms), LargestShownTargetMs,
+                passOrMiss(largest.figures[Show].ms < LargestShownTargetMs));
+    std::printf("rows as on disk after each step: %s\n", rowsRight ? "yes" : "NO");
+}
+
+void measurePicture(const QString &home)
+{
+    const QString root = home + QStringLiteral("/picture/kelvo/");
+    buildInstallation(root, 10);
+    const QString picture = writeBigPicture(root + "data/pictures/");
+    const QString dataFile = root + "data/withpicture.dda";
+    writeBytes(dataFile, TextCodec::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session><AdvInfo>"
+                                                          "<AdvName>大图</AdvName><AdvPic>%1</AdvPic></AdvInfo>"
+                                                          "<CheckDigit>x</CheckDigit></Session>")
+                                           .arg(picture)));
+    TStartup startup;
+    startup.executablePath = root + "bin/Kelvo";
+    startup.animateClose = false;
+    TFrmMain main(startup);
+    main.resize(1200, 800);
+    main.show();
+    runUntil([&] { return main.TreeModel() && !main.TreeModel()->IsBusy(); });
+
+    LoopWatch watch;
+    QElapsedTimer clock;
+    watch.start();
+    clock.start();
+    main.Docs().OpenDataFile(dataFile);
+    TFrameSelPic *frame = nullptr;
+    if (TFrmChild *child = main.Docs().ActiveWindow()) {
+        for (QWidget *control : viewControls(child->Panel)) {
+            if ((frame = qobject_cast<TFrameSelPic *>(control)))
+                break;
+        }
+    }
+    const qint64 opened = clock.elapsed();
+    runUntil([&] { return frame && frame->hasPicture(); });
+    const qint64 blocked = watch.stop();
+    std::printf("open a data file with a 4000 x 3000 JPEG %6lld ms, longest block %lld ms (target <= %d ms): %s\n",
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(blocked), BlockTargetMs,
+                passOrMiss(blocked <= BlockTargetMs));
+    std::printf("  (OpenDataFile itself returned after %lld ms; picture %s)\n", static_cast<long long>(opened),
+                frame && frame->hasPicture() ? "shown" : "NOT shown");
+    for (TDocument *document : main.Docs().Documents())
+        document->SetModified(false);
+}
+
+int measure(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -164,89 +354,42 @@ int main(int argc, char **argv)
         std::printf("  (dialog: %s)\n", qPrintable(request.text));
         return Dialogs::Reply();
     });
-
-    const QString root = home.path() + "/kelvo/";
-    QElapsedTimer clock;
-    clock.start();
-    buildInstallation(root);
-    const QString picture = writeBigPicture(root + "data/pictures/");
-    const QString dataFile = root + "data/withpicture.dda";
-    writeBytes(dataFile, TextCodec::encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?><Session><AdvInfo>"
-                                                          "<AdvName>大图</AdvName><AdvPic>%1</AdvPic></AdvInfo>"
-                                                          "<CheckDigit>x</CheckDigit></Session>")
-                                           .arg(picture)));
-    std::printf("installation with 2 x %d data files and a 4000 x 3000 picture made in %lld ms\n", FileCount,
-                static_cast<long long>(clock.elapsed()));
-
-    LoopWatch watch;
-    TStartup startup;
-    startup.executablePath = root + "bin/Kelvo";
-    startup.animateClose = false;
-
-    // The data folder holds the files, "pictures", "many" and the picture's data file.
-    const int topCount = FileCount + 3;
-    watch.start();
-    clock.restart();
-    TFrmMain main(startup);
-    const qint64 built = clock.elapsed();
-    main.resize(1200, 800);
-    main.show();
-    const qint64 shown = runUntil([&] { return settled(main, topCount); });
-    report("show the tree (10,000 files)", shown, watch.stop());
-    std::printf("  (main window built in %lld ms; rows under the top node: %d)\n", static_cast<long long>(built),
-                topRows(main));
-
-    watch.start();
-    main.RefreshTree();
-    const qint64 refreshed = runUntil([&] { return settled(main, topCount); });
-    report("refresh the tree (nothing changed)", refreshed, watch.stop());
-
-    for (int i = 0; i < FileCount; i += 10)
-        QFile::remove(root + QStringLiteral("data/申请%1.dda").arg(i, 5, 10, QLatin1Char('0')));
-    writeDataFiles(root + "data/", FileCount, FileCount / 10);
-    watch.start();
-    main.RefreshTree();
-    const qint64 changed = runUntil([&] { return settled(main, topCount); });
-    report("refresh the tree (1,000 gone, 1,000 new)", changed, watch.stop());
-    std::printf("  (rows under the top node: %d)\n", topRows(main));
-
-    TTreeRootProxy *proxy = main.TreeProxy();
-    const QPersistentModelIndex many = proxy->mapFromSource(main.TreeModel()->index(root + "data/many"));
-    watch.start();
-    main.STVData->expand(many);
-    const qint64 expanded = runUntil([&] { return !main.TreeModel()->IsBusy() && proxy->rowCount(many) == FileCount; });
-    report("open a folder of 10,000 files", expanded, watch.stop());
-
-    watch.start();
-    main.STVData->scrollToBottom();
-    const qint64 scrolled = runUntil([] { return false; }, 300);
-    report("scroll to the last file (+300 ms idle)", scrolled, watch.stop());
-
-    watch.start();
-    clock.restart();
-    for (int page = 0; page < 50; ++page) {
-        main.STVData->verticalScrollBar()->setValue(main.STVData->verticalScrollBar()->maximum() * page / 50);
-        main.STVData->viewport()->repaint();
-        QCoreApplication::processEvents();
+    std::printf("the data-file tree on the %s platform\n", qPrintable(QGuiApplication::platformName()));
+    std::vector<Round> rounds;
+    for (const int files : Sizes) {
+        rounds.push_back(measureTree(home.path(), files));
+        std::fflush(stdout);
     }
-    report("scroll through the tree in 50 steps", clock.elapsed(), watch.stop());
-
-    watch.start();
-    clock.restart();
-    main.Docs().OpenDataFile(dataFile);
-    TFrameSelPic *frame = nullptr;
-    if (TFrmChild *child = main.Docs().ActiveWindow()) {
-        for (QWidget *control : viewControls(child->Panel)) {
-            if ((frame = qobject_cast<TFrameSelPic *>(control)))
-                break;
-        }
-    }
-    const qint64 opened = clock.elapsed();
-    runUntil([&] { return frame && frame->hasPicture(); });
-    report("open a data file with a 4000 x 3000 JPEG", clock.elapsed(), watch.stop());
-    std::printf("  (OpenDataFile itself returned after %lld ms; picture %s)\n", static_cast<long long>(opened),
-                frame && frame->hasPicture() ? "shown" : "NOT shown");
-    for (TDocument *document : main.Docs().Documents())
-        document->SetModified(false);
+    printRounds(rounds);
+    measurePicture(home.path());
     return 0;
+}
+
+} // namespace
+
+// With --here it measures where it runs; otherwise it runs itself again on
+// an X server of its own with a window manager, when there is one.
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--here") == 0)
+        return measure(argc, argv);
+    QTemporaryDir scratch;
+    {
+        QCoreApplication core(argc, argv);
+        const VirtualDesktop desktop(scratch.path(), QStringLiteral("1280x1024x24"));
+        if (!desktop.display().isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), desktop.display());
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--here")});
+            child.waitForFinished(-1);
+            return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+        }
+        std::printf("not on X (%s): offscreen\n", qPrintable(desktop.problem()));
+    }
+    return measure(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -113,9 +114,35 @@ TFileTreeListing TFileTreeLister::Read(const QString &folder, const TFileNameOrd
     return listing;
 }
 
-void TFileTreeLister::List(quint64 ticket, const QString &folder)
+void TFileTreeLister::Match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
+                            std::vector<qsizetype> &rowMatch, std::vector<char> &entryIsNew)
+{
+    entryIsNew.assign(size_t(entries.size()), 1);
+    rowMatch.assign(size_t(rows.size()), -1);
+    if (entries.isEmpty() || rows.isEmpty())
+        return;
+    QHash<QString, qsizetype> byName;
+    byName.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        byName.insert(entries.at(i).name, i);
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const TFileTreeEntry &shown = rows.at(row);
+        const auto found = byName.constFind(shown.name);
+        if (found != byName.constEnd() && entries.at(*found).isDir == shown.isDir) {
+            rowMatch[size_t(row)] = *found;
+            entryIsNew[size_t(*found)] = 0;
+        }
+    }
+}
+
+void TFileTreeLister::List(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows)
 {
     if (stopRequested())
         return;
-    emit Listed(ticket, folder, Read(folder, m_order, m_entries));
+    TFileTreeListing listing = Read(folder, m_order, m_entries);
+    if (listing.error.isEmpty() && !stopRequested()) {
+        Match(rows, listing.entries, listing.rowMatch, listing.entryIsNew);
+        listing.matched = true;
+    }
+    emit Listed(ticket, folder, listing);
 }

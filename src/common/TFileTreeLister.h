@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 // One entry of a folder: its name and whether it is a folder itself.
 struct TFileTreeEntry {
     QString name;
@@ -21,6 +23,11 @@ struct TFileTreeListing {
     QList<TFileTreeEntry> entries;
     QString error;          // the text shown to the user, "" when the folder was read
     bool missing = false;   // the folder is gone or is no folder any more: nothing to report
+    // When the request named the rows shown (matched): per row, the index of
+    // the same entry in entries (-1 for none), and per entry whether no row has it.
+    bool matched = false;
+    std::vector<qsizetype> rowMatch;
+    std::vector<char> entryIsNew;
 };
 Q_DECLARE_METATYPE(TFileTreeListing)
 
@@ -43,8 +50,13 @@ public:
     // The error text when a folder cannot be listed, "" when it can; missing
     // says that it is gone (or is a file) rather than unreadable.
     static QString ListingError(const QString &folder, bool *missing = nullptr);
+    // Pairs rows with the same entries of a listing, by name: an entry and a
+    // row that have the same name and are both folders or both files.
+    static void Match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
+                      std::vector<qsizetype> &rowMatch, std::vector<char> &entryIsNew);
 
-    void List(quint64 ticket, const QString &folder);
+    // Reads the folder and pairs its entries with the rows shown.
+    void List(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows);
 
 signals:
     void Listed(quint64 ticket, const QString &folder, const TFileTreeListing &listing);

@@ -18,29 +18,36 @@ constexpr qint64 SliceMs = 15;
 
 enum class Listing { None, Requested, Listed };
 
-bool same(const TFileTreeEntry &a, const TFileTreeEntry &b)
-{
-    return a.isDir == b.isDir && a.name == b.name;
-}
-
 } // namespace
 
 struct TFileTreeModel::Node {
     TFileTreeEntry entry;
     Node *parent = nullptr;
-    int row = 0;
-    std::vector<std::unique_ptr<Node>> children;
+    int row = 0;                      // while pending, the row it had before its parent's merge
+    bool pending = false;             // a row of the parent's merge not yet walked past
+    std::vector<std::unique_ptr<Node>> children;   // while merging, the rows walked past
     Listing listing = Listing::None;
     quint64 ticket = 0;               // the answer awaited, 0 for none
+    quint64 changes = 0;              // counts the changes of its rows
+    quint64 changesAsked = 0;         // that count when its listing was asked for
     std::unique_ptr<Merge> merge;     // an arrived listing not yet fully taken in
 };
 
 // Walks the folder's rows and the new listing side by side, both in tree order:
 // rows missing from the listing go, entries missing from the rows come in.
+// Which is which is looked up once, by name, when the listing arrives, so
+// that the walk compares no names. The rows walked past are the folder's
+// children; those still ahead wait in `ahead`, from `nextRow` on, and keep
+// the rows they had, so that each removal or insertion costs only its own rows.
 struct TFileTreeModel::Merge {
     QList<TFileTreeEntry> incoming;
-    qsizetype next = 0;   // the first entry of incoming not yet placed
-    int row = 0;          // the first row not yet compared
+    std::vector<char> incomingIsNew;           // per entry of incoming: no row has it
+    qsizetype next = 0;                        // the first entry of incoming not yet placed
+    std::vector<std::unique_ptr<Node>> ahead;  // the rows as they were, in order
+    std::vector<qsizetype> rowMatch;           // per row of ahead: its entry in incoming, -1 for none
+    size_t nextRow = 0;                        // the first row of ahead not yet walked past
+    // How far a pending row has moved since the merge began.
+    int Shift(const Node &folder) const { return int(folder.children.size()) - int(nextRow); }
 };
 
 TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale, QObject *parent,
@@ -89,11 +96,30 @@ TFileTreeModel::Node *TFileTreeModel::Top() const
     return m_root->children.front().get();
 }
 
+int TFileTreeModel::RowCount(const Node &folder)
+{
+    const int walked = int(folder.children.size());
+    return folder.merge ? walked + int(folder.merge->ahead.size() - folder.merge->nextRow) : walked;
+}
+
+TFileTreeModel::Node *TFileTreeModel::ChildAt(const Node &folder, int row)
+{
+    const size_t walked = folder.children.size();
+    if (size_t(row) < walked)
+        return folder.children[size_t(row)].get();
+    return folder.merge->ahead[folder.merge->nextRow + (size_t(row) - walked)].get();
+}
+
+int TFileTreeModel::RowOf(const Node &node)
+{
+    return node.pending ? node.row + node.parent->merge->Shift(*node.parent) : node.row;
+}
+
 QModelIndex TFileTreeModel::IndexOf(const Node &node) const
 {
     if (&node == m_root.get())
         return QModelIndex();
-    return createIndex(node.row, 0, const_cast<Node *>(&node));
+    return createIndex(RowOf(node), 0, const_cast<Node *>(&node));
 }
 
 QModelIndex TFileTreeModel::TopNode() const
@@ -135,9 +161,10 @@ bool TFileTreeModel::SegmentsOf(const QString &path, QStringList *segments) cons
 
 TFileTreeModel::Node *TFileTreeModel::Child(const Node &folder, const QString &name)
 {
-    for (const std::unique_ptr<Node> &child : folder.children) {
+    for (int row = 0, rows = RowCount(folder); row < rows; ++row) {
+        Node *child = ChildAt(folder, row);
         if (child->entry.name == name)
-            return child.get();
+            return child;
     }
     return nullptr;
 }
@@ -186,9 +213,9 @@ QModelIndex TFileTreeModel::index(int row, int column, const QModelIndex &parent
     if (column != 0 || row < 0 || parent.column() > 0)
         return QModelIndex();
     const Node *folder = NodeOf(parent);
-    if (row >= int(folder->children.size()))
+    if (row >= RowCount(*folder))
         return QModelIndex();
-    return createIndex(row, 0, folder->children[size_t(row)].get());
+    return createIndex(row, 0, ChildAt(*folder, row));
 }
 
 QModelIndex TFileTreeModel::parent(const QModelIndex &child) const
@@ -198,7 +225,7 @@ QModelIndex TFileTreeModel::parent(const QModelIndex &child) const
 
 int TFileTreeModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.column() > 0 ? 0 : int(NodeOf(parent)->children.size());
+    return parent.column() > 0 ? 0 : RowCount(*NodeOf(parent));
 }
 
 int TFileTreeModel::columnCount(const QModelIndex &) const
@@ -214,7 +241,7 @@ bool TFileTreeModel::hasChildren(const QModelIndex &parent) const
     if (!node->entry.isDir)
         return false;
     // Until a folder has been read it may have rows: it shows that it can be opened.
-    return !node->children.empty() || node->listing != Listing::Listed
+    return RowCount(*node) > 0 || node->listing != Listing::Listed
         || (node->merge && node->merge->next < node->merge->incoming.size());
 }
 
@@ -279,8 +306,15 @@ void TFileTreeModel::Request(Node &folder)
     ++m_outstanding;
     TFileTreeLister *lister = m_lister.get();
     const QString path = PathOf(folder);
+    // The lister pairs the rows shown now with its entries; the answer is
+    // paired here again if the rows change meanwhile.
+    QList<TFileTreeEntry> rows;
+    rows.reserve(RowCount(folder));
+    for (int row = 0, count = RowCount(folder); row < count; ++row)
+        rows.append(ChildAt(folder, row)->entry);
+    folder.changesAsked = folder.changes;
     QMetaObject::invokeMethod(
-        lister, [lister, ticket, path] { lister->List(ticket, path); }, Qt::QueuedConnection);
+        lister, [lister, ticket, path, rows] { lister->List(ticket, path, rows); }, Qt::QueuedConnection);
 }
 
 void TFileTreeModel::Refresh()
@@ -295,7 +329,8 @@ void TFileTreeModel::RefreshFolder(Node &folder)
     if (folder.listing == Listing::None)
         return;
     Request(folder);
-    for (const std::unique_ptr<Node> &child : folder.children) {
+    for (int row = 0, rows = RowCount(folder); row < rows; ++row) {
+        Node *child = ChildAt(folder, row);
         if (child->entry.isDir)
             RefreshFolder(*child);
     }
@@ -315,19 +350,38 @@ void TFileTreeModel::TakeListing(quint64 ticket, const QString &path, const TFil
 
 bool TFileTreeModel::Accept(Node &folder, const TFileTreeListing &listing)
 {
+    CancelMerge(folder);
     if (!listing.error.isEmpty()) {
-        CancelMerge(folder);
-        if (!folder.children.empty())
-            RemoveRows(folder, 0, int(folder.children.size()));
+        RemoveAll(folder);
         folder.listing = Listing::None;
         return false;
     }
     folder.listing = Listing::Listed;
-    if (!folder.merge)
-        m_merging.push_back(&folder);
-    folder.merge = std::make_unique<Merge>();
-    folder.merge->incoming = listing.entries;
+    auto merge = std::make_unique<Merge>();
+    merge->incoming = listing.entries;
+    merge->ahead = std::move(folder.children);
+    folder.children.clear();
+    folder.children.reserve(size_t(merge->incoming.size()));
+    if (listing.matched && folder.changesAsked == folder.changes && listing.rowMatch.size() == merge->ahead.size()) {
+        merge->rowMatch = listing.rowMatch;
+        merge->incomingIsNew = listing.entryIsNew;
+    } else {
+        MatchByName(*merge);
+    }
+    for (const std::unique_ptr<Node> &row : merge->ahead)
+        row->pending = true;
+    folder.merge = std::move(merge);
+    m_merging.push_back(&folder);
     return true;
+}
+
+void TFileTreeModel::MatchByName(Merge &merge)
+{
+    QList<TFileTreeEntry> rows;
+    rows.reserve(qsizetype(merge.ahead.size()));
+    for (const std::unique_ptr<Node> &row : merge.ahead)
+        rows.append(row->entry);
+    TFileTreeLister::Match(rows, merge.incoming, merge.rowMatch, merge.incomingIsNew);
 }
 
 void TFileTreeModel::BringUpToDate(Node &folder)
@@ -364,13 +418,15 @@ void TFileTreeModel::ApplySlice()
     m_sliceScheduled = false;
     QElapsedTimer clock;
     clock.start();
-    int budget = ChunkRows;
+    // A large folder takes a share of its rows per turn: the view lays all
+    // its rows out again after each turn that changed them.
+    int budget = m_merging.empty() ? ChunkRows
+                                   : std::max<int>(ChunkRows, int(m_merging.front()->merge->incoming.size() / TurnsPerFolder));
     while (!m_merging.empty() && budget > 0 && clock.elapsed() < SliceMs) {
         Node *folder = m_merging.front();
         if (!MergeStep(*folder, budget, &clock))
             break;
-        folder->merge.reset();
-        m_merging.pop_front();
+        CancelMerge(*folder);
     }
     ScheduleOrSettle();
 }
@@ -378,47 +434,47 @@ void TFileTreeModel::ApplySlice()
 bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *clock)
 {
     Merge &merge = *folder.merge;
-    const QList<TFileTreeEntry> &incoming = merge.incoming;
-    const std::vector<std::unique_ptr<Node>> &rows = folder.children;
-    const auto rowAt = [&rows](int row) -> const TFileTreeEntry & { return rows[size_t(row)]->entry; };
-    const auto before = [this](const TFileTreeEntry &a, const TFileTreeEntry &b) {
-        return TFileTreeLister::Before(m_order, a, b);
-    };
+    const qsizetype entries = merge.incoming.size();
+    const size_t rows = merge.ahead.size();
     int steps = 0;
     while (budget > 0) {
         if (clock && (++steps & 0x3f) == 0 && clock->elapsed() >= SliceMs)
             return false;
-        const bool rowsLeft = merge.row < int(rows.size());
-        const bool entriesLeft = merge.next < incoming.size();
+        const bool rowsLeft = merge.nextRow < rows;
+        const bool entriesLeft = merge.next < entries;
         if (!rowsLeft && !entriesLeft)
             return true;
-        if (rowsLeft && entriesLeft && same(rowAt(merge.row), incoming.at(merge.next))) {
-            ++merge.row;
+        if (rowsLeft && entriesLeft && merge.rowMatch[merge.nextRow] == merge.next) {
+            // The same entry: the row stays as it is.
+            std::unique_ptr<Node> &row = merge.ahead[merge.nextRow++];
+            row->pending = false;
+            row->row = int(folder.children.size());
+            folder.children.push_back(std::move(row));
             ++merge.next;
-            continue;
-        }
-        if (rowsLeft && (!entriesLeft || before(rowAt(merge.row), incoming.at(merge.next)))) {
-            // A run of rows that the listing no longer has.
-            int end = merge.row + 1;
-            while (end < int(rows.size()) && end - merge.row < budget
-                   && (!entriesLeft || before(rowAt(end), incoming.at(merge.next))))
-                ++end;
-            budget -= end - merge.row;
-            RemoveRows(folder, merge.row, end - merge.row);
-        } else {
+        } else if (entriesLeft && (!rowsLeft || merge.incomingIsNew[size_t(merge.next)])) {
             // A run of new entries that come before the next row.
             qsizetype end = merge.next + 1;
-            while (end < incoming.size() && end - merge.next < budget
-                   && (!rowsLeft || before(incoming.at(end), rowAt(merge.row))))
+            while (end < entries && end - merge.next < budget && merge.incomingIsNew[size_t(end)])
                 ++end;
             const int count = int(end - merge.next);
-            InsertRows(folder, merge.row, merge.next, count);
-            merge.row += count;
-            merge.next = end;
+            InsertRows(folder, count);
             budget -= count;
+        } else if (merge.rowMatch[merge.nextRow] < 0) {
+            // A run of rows that the listing no longer has.
+            size_t end = merge.nextRow + 1;
+            while (end < rows && int(end - merge.nextRow) < budget && merge.rowMatch[end] < 0)
+                ++end;
+            const int count = int(end - merge.nextRow);
+            RemoveRows(folder, count);
+            budget -= count;
+        } else {
+            // The names sort otherwise than before: the row goes and its
+            // entry comes in anew where it belongs now.
+            merge.incomingIsNew[size_t(merge.rowMatch[merge.nextRow])] = 1;
+            merge.rowMatch[merge.nextRow] = -1;
         }
     }
-    return merge.row >= int(rows.size()) && merge.next >= incoming.size();
+    return merge.nextRow >= rows && merge.next >= entries;
 }
 
 void TFileTreeModel::FinishMerge(Node &folder)
@@ -428,42 +484,64 @@ void TFileTreeModel::FinishMerge(Node &folder)
     CancelMerge(folder);
 }
 
+// Stops taking a listing in; the rows not yet walked past stay as they are.
 void TFileTreeModel::CancelMerge(Node &folder)
 {
     if (!folder.merge)
         return;
+    Merge &merge = *folder.merge;
+    for (size_t i = merge.nextRow; i < merge.ahead.size(); ++i) {
+        std::unique_ptr<Node> &row = merge.ahead[i];
+        row->pending = false;
+        row->row = int(folder.children.size());
+        folder.children.push_back(std::move(row));
+    }
     folder.merge.reset();
     m_merging.erase(std::remove(m_merging.begin(), m_merging.end(), &folder), m_merging.end());
 }
 
-void TFileTreeModel::InsertRows(Node &folder, int row, qsizetype first, int count)
+// The merge's next entries, placed after the rows walked past.
+void TFileTreeModel::InsertRows(Node &folder, int count)
 {
-    std::vector<std::unique_ptr<Node>> fresh;
-    fresh.reserve(size_t(count));
-    const QList<TFileTreeEntry> &incoming = folder.merge->incoming;
-    for (qsizetype i = first; i < first + count; ++i) {
-        auto node = std::make_unique<Node>();
-        node->entry = incoming.at(i);
-        node->parent = &folder;
-        fresh.push_back(std::move(node));
-    }
+    Merge &merge = *folder.merge;
+    const int row = int(folder.children.size());
     beginInsertRows(IndexOf(folder), row, row + count - 1);
-    auto &rows = folder.children;
-    rows.insert(rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    for (size_t i = size_t(row); i < rows.size(); ++i)
-        rows[i]->row = int(i);
+    for (int i = 0; i < count; ++i) {
+        auto node = std::make_unique<Node>();
+        node->entry = merge.incoming.at(merge.next + i);
+        node->parent = &folder;
+        node->row = row + i;
+        folder.children.push_back(std::move(node));
+    }
+    merge.next += count;
+    ++folder.changes;
     endInsertRows();
 }
 
-void TFileTreeModel::RemoveRows(Node &folder, int row, int count)
+// The merge's next rows ahead, which the listing no longer has.
+void TFileTreeModel::RemoveRows(Node &folder, int count)
 {
+    Merge &merge = *folder.merge;
+    const int row = int(folder.children.size());
     beginRemoveRows(IndexOf(folder), row, row + count - 1);
-    auto &rows = folder.children;
-    for (int i = row; i < row + count; ++i)
-        ForgetSubtree(*rows[size_t(i)]);
-    rows.erase(rows.begin() + row, rows.begin() + row + count);
-    for (size_t i = size_t(row); i < rows.size(); ++i)
-        rows[i]->row = int(i);
+    for (size_t i = merge.nextRow; i < merge.nextRow + size_t(count); ++i) {
+        ForgetSubtree(*merge.ahead[i]);
+        merge.ahead[i].reset();
+    }
+    merge.nextRow += size_t(count);
+    ++folder.changes;
+    endRemoveRows();
+}
+
+void TFileTreeModel::RemoveAll(Node &folder)
+{
+    if (folder.children.empty())
+        return;
+    beginRemoveRows(IndexOf(folder), 0, int(folder.children.size()) - 1);
+    for (const std::unique_ptr<Node> &child : folder.children)
+        ForgetSubtree(*child);
+    folder.children.clear();
+    ++folder.changes;
     endRemoveRows();
 }
 

@@ -19,8 +19,11 @@ class QElapsedTimer;
 class TFileTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // Rows inserted or removed at most per turn of the event loop.
+    // Rows inserted or removed at most per turn of the event loop, in a
+    // folder of up to TurnsPerFolder times as many; a larger folder takes
+    // that share of its rows per turn.
     static constexpr int ChunkRows = 500;
+    static constexpr int TurnsPerFolder = 8;
 
     explicit TFileTreeModel(const QString &folder, const QLocale &sortLocale = QLocale(),
                             QObject *parent = nullptr,
@@ -73,12 +76,17 @@ private:
     bool SegmentsOf(const QString &path, QStringList *segments) const;
     Node *FindFolder(const QString &path) const;
     static Node *Child(const Node &folder, const QString &name);
+    // The rows of a folder, also while a listing is being taken in.
+    static int RowCount(const Node &folder);
+    static Node *ChildAt(const Node &folder, int row);
+    static int RowOf(const Node &node);
 
     void Request(Node &folder);
     void RefreshFolder(Node &folder);
     void TakeListing(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
     // Starts taking in a listing; false when it failed and the folder was emptied.
     bool Accept(Node &folder, const TFileTreeListing &listing);
+    static void MatchByName(Merge &merge);
     void BringUpToDate(Node &folder);
 
     void ApplySlice();
@@ -87,8 +95,9 @@ private:
     bool MergeStep(Node &folder, int &budget, const QElapsedTimer *clock);
     void FinishMerge(Node &folder);
     void CancelMerge(Node &folder);
-    void InsertRows(Node &folder, int row, qsizetype first, int count);
-    void RemoveRows(Node &folder, int row, int count);
+    void InsertRows(Node &folder, int count);
+    void RemoveRows(Node &folder, int count);
+    void RemoveAll(Node &folder);
     void ForgetSubtree(Node &node);
     void ScheduleOrSettle();
 

@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <unistd.h>
 
+#include <functional>
+
 // The data-file tree's model over small throw-away folders.
 class TestFileTreeModel : public QObject {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
     void unreadableFolder();
     void folderGoneBeforeOpening();
     void refreshTakesInChanges();
+    void refreshMergesInterleaved_data();
+    void refreshMergesInterleaved();
     void indexOfPathListsOnTheWay();
     void keepsTheItemModelRules();
 
@@ -327,6 +331,162 @@ void TestFileTreeModel::refreshTakesInChanges()
         QCOMPARE(model.index(row, 0, top).row(), row);
     // A folder never opened is still read only when it is opened.
     QVERIFY(model.canFetchMore(model.index(0, 0, top)));
+}
+
+namespace {
+
+// Names "<prefix>NNN.dda" for the numbers from..to-1 that pick() keeps.
+QStringList numbered(const QString &prefix, int from, int to, const std::function<bool(int)> &pick)
+{
+    QStringList list;
+    for (int i = from; i < to; ++i) {
+        if (pick(i))
+            list << QStringLiteral("%1%2.dda").arg(prefix).arg(i, 4, 10, QLatin1Char('0'));
+    }
+    return list;
+}
+
+} // namespace
+
+void TestFileTreeModel::refreshMergesInterleaved_data()
+{
+    // Entries before and after the change; names ending in "/" are folders.
+    // "many" rows span several turns of the event loop.
+    const int many = 3 * TFileTreeModel::ChunkRows;
+    const auto all = [](int) { return true; };
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("whileTakingIn");   // the refresh starts before the first listing is taken in
+    QTest::newRow("every other row gone")
+        << numbered("申请", 0, 40, all) << numbered("申请", 0, 40, [](int i) { return i % 2; }) << false;
+    QTest::newRow("a new row between every two")
+        << numbered("申请", 0, 40, [](int i) { return i % 2 == 0; }) << numbered("申请", 0, 40, all) << false;
+    QTest::newRow("all gone, all new")
+        << numbered("a", 0, 30, all) << numbered("b", 0, 30, all) << false;
+    QTest::newRow("a file becomes a folder")
+        << QStringList{"x", "y.dda", "z.dda"} << QStringList{"x/", "y.dda", "z.dda"} << false;
+    QStringList folders;
+    for (int i = 0; i < 30; ++i)
+        folders << QStringLiteral("目录%1/").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList someFolders;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 4 != 1)
+            someFolders << folders.at(i);
+    }
+    QTest::newRow("open folders among the rows, some gone")
+        << folders + numbered("申请", 0, 20, all) << someFolders + numbered("申请", 0, 20, [](int i) { return i % 3; })
+        << false;
+    QTest::newRow("scattered over many rows")
+        << numbered("申请", 0, many, [](int i) { return i % 3 != 1; })
+        << numbered("申请", 0, many, [](int i) { return i % 3 != 2; }) << false;
+    QTest::newRow("scattered, refreshed while rows arrive")
+        << numbered("申请", 0, many, [](int i) { return i % 3 != 1; })
+        << numbered("申请", 0, many, [](int i) { return i % 3 != 2; }) << true;
+}
+
+// A refresh keeps the rows of entries still there (their persistent indexes
+// stay on the same files), drops the others and inserts the new ones, in
+// order, also where the changes lie between rows not yet walked past. Every
+// folder holds a file and is opened: the rows of the folders below a change
+// are right at each change.
+void TestFileTreeModel::refreshMergesInterleaved()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, whileTakingIn);
+    const auto withInside = [](const QStringList &entries) {
+        QStringList list = entries;
+        for (const QString &entry : entries) {
+            if (entry.endsWith(QLatin1Char('/')))
+                list << entry + QStringLiteral("x.dda");
+        }
+        return list;
+    };
+    make(withInside(before));
+    TFileTreeModel model(folder(), QLocale(QStringLiteral("zh_CN")));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto plain = [](QStringList list) {
+        for (QString &name : list) {
+            if (name.endsWith(QLatin1Char('/')))
+                name.chop(1);
+        }
+        return list;
+    };
+    if (whileTakingIn)
+        QTRY_VERIFY(model.rowCount(model.TopNode()) > 0);
+    else
+        QVERIFY(settle(model));
+    QList<QPersistentModelIndex> kept;
+    QStringList keptPaths;
+    if (!whileTakingIn) {
+        for (int row = 0; row < model.rowCount(model.TopNode()); ++row)
+            model.fetchMore(model.index(row, 0, model.TopNode()));
+        QVERIFY(settle(model));
+        QCOMPARE(names(model, model.TopNode()), plain(before));
+        for (int row = 0; row < model.rowCount(model.TopNode()); ++row) {
+            const QModelIndex index = model.index(row, 0, model.TopNode());
+            if (after.contains(before.at(row))) {
+                kept << index;
+                keptPaths << model.FilePath(index);
+            }
+        }
+    }
+
+    for (const QString &entry : before) {
+        const QString path = folder() + QLatin1Char('/') + entry;
+        QVERIFY(entry.endsWith(QLatin1Char('/')) ? QDir(path).removeRecursively() : QFile::remove(path));
+    }
+    make(withInside(after));
+    // Every row inserted holds a new entry in its place, every row removed an old one.
+    QStringList inserted;
+    QStringList removed;
+    int wrongParents = 0;
+    const auto checkParents = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex node = model.index(row, 0, parent);
+            if (model.rowCount(node) > 0 && model.parent(model.index(0, 0, node)) != node)
+                ++wrongParents;
+        }
+    };
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &parent, int first, int last) {
+        for (int row = first; row <= last && parent == model.TopNode(); ++row)
+            inserted << model.index(row, 0, parent).data().toString();
+        checkParents(parent);
+    });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &parent, int, int) { checkParents(parent); });
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&](const QModelIndex &parent, int first, int last) {
+                for (int row = first; row <= last && parent == model.TopNode(); ++row)
+                    removed << model.index(row, 0, parent).data().toString();
+            });
+    model.Refresh();
+    QVERIFY(settle(model));
+    const QModelIndex top = model.TopNode();
+    QCOMPARE(names(model, top), plain(after));
+    QCOMPARE(wrongParents, 0);
+    for (int row = 0; row < model.rowCount(top); ++row) {
+        QCOMPARE(model.index(row, 0, top).row(), row);
+        QCOMPARE(model.IsFolder(model.index(row, 0, top)), after.at(row).endsWith(QLatin1Char('/')));
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        QVERIFY(kept.at(i).isValid());
+        QCOMPARE(model.FilePath(kept.at(i)), keptPaths.at(i));
+    }
+    if (!whileTakingIn) {
+        QStringList gone;
+        QStringList came;
+        for (const QString &entry : before) {
+            if (!after.contains(entry))
+                gone << plain({entry});
+        }
+        for (const QString &entry : after) {
+            if (!before.contains(entry))
+                came << plain({entry});
+        }
+        QCOMPARE(removed, gone);
+        QCOMPARE(inserted, came);
+    }
 }
 
 void TestFileTreeModel::indexOfPathListsOnTheWay()
