@@ -1,14 +1,12 @@
 #pragma once
 #include "ProductTitle.h"
 #include "TRemoteInfo.h"
-#include "TUpdateFiles.h"
 #include "TUpdateFolders.h"
+#include "TUpdateRun.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
-#include <future>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -20,8 +18,9 @@ class THttpDownload;
 
 // The updater's main window. In checking mode it stays hidden, asks the
 // server at once and speaks up only when there is news; interactively it
-// opens and waits for "升级". Either way an update closes the main program,
-// installs the new archives, starts the main program again and ends.
+// opens and waits for "升级". Either way an update (TUpdateRun) closes the
+// main program, installs the new archives, starts the main program again and
+// ends; the window shows it and asks what the run asks.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -40,23 +39,18 @@ public:
 
     // Reads update.ini and fills the window; in checking mode runs "升级" at once.
     void FormCreate();
+    // Starts a run of "升级" (TUpdateRun); the window shows its progress
+    // and what it ends with.
     void BBDownloadClick();
     void BBCancelClick();
     void IdHTTPWorkBegin(qint64 expected);
     void IdHTTPWork(qint64 received);
     void IdHTTPStatus(const QString &text);
 
-    QStringList GetNewFiles();
-    bool DownloadFiles();
-    void ClearUpdateData();
-    void ClearTempData();
-    void InstallUpdates();
-    bool VerifyArchive(const QString &archivePath);
-    TUpdateFiles::Outcome CopyUpdateFiles();
-    static TUpdateFiles::Pair SplitPair(const QString &line) { return TUpdateFiles::SplitPair(line); }
-
     bool IsCheckingMode() const { return m_checking; }
     bool IsConfirmed() const { return m_confirmed; }
+    // A run of "升级" is going on.
+    bool IsBusy() const { return m_busy; }
     // The program is to end (the window closed, or nothing to do).
     bool HasEnded() const { return m_ended; }
     const TUpdateFolders &Folders() const { return m_folders; }
@@ -74,20 +68,16 @@ protected:
 private:
     void BuildWindow();
     void ShowPicture(const QString &setting);
-    // Runs "升级" inside the error guard; an error in the hidden checking
-    // mode ends the program, as nobody could close the window.
+    // Runs "升级" inside the error guard.
     void RunDownload();
+    void RunFinished(const TUpdateRun::Result &result);
+    void AskToUpdate();
+    void AskCloseQuestion();
     void EndProgram();
-    bool CloseMainProgram();
-    void SetStaysOnTop(bool onTop);
     void StartMainProgram();
-    bool FetchArchive(const TRemoteInfo &remote, const QString &name);
-    // Why the archive does not verify; empty when it does.
-    QString VerifyFailure(const QString &archivePath) const;
     void SetBusy(bool busy);
-    static void Wait(int ms);
-    // Waits up to ms while the main program's window is there.
-    static void WaitForMainProgram(int ms);
+    void SetInstalling(bool installing);
+    void SetStaysOnTop(bool onTop);
 
     TUpdateFolders m_folders;
     bool m_checking;
@@ -95,20 +85,11 @@ private:
     qint64 m_expected = 0;
     bool m_busy = false;        // "升级" is running
     bool m_installing = false;  // files are being replaced: nothing may stop it
-    bool m_cancelled = false;   // the user stopped a transfer
     bool m_ending = false;
     bool m_ended = false;
     QString m_localListName;
     std::vector<TRemoteInfo> m_remote;
-    QStringList m_newFiles;
+    // Made with the window: the network's set-up is done before "升级".
     THttpDownload *m_http = nullptr;
-    // Archives checked while they arrived, with what the file was then.
-    struct Checked {
-        bool valid = false;
-        qint64 size = -1;
-        QDateTime modified;
-    };
-    QHash<QString, Checked> m_checked;
-    // The previous downloads being deleted while the new ones arrive.
-    std::future<void> m_clearing;
+    std::unique_ptr<TUpdateRun> m_run;
 };

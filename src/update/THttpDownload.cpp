@@ -3,10 +3,10 @@
 #include "ClientHttpHeaders.h"
 #include "TPieceWorker.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -26,6 +26,26 @@ constexpr size_t WaitingPieces = 2;
 
 } // namespace
 
+struct THttpDownload::Transfer {
+    Transfer(const QString &path, const Sink &sink, qint64 maxBytes)
+        : file(path)
+        , sink(sink)
+        , maxBytes(maxBytes)
+    {
+    }
+    QFile file;
+    Sink sink;
+    qint64 maxBytes;
+    QNetworkReply *reply = nullptr;
+    qint64 expected = 0;
+    qint64 written = 0;
+    bool refused = false;
+    QString writeError;
+    // The disk is written on a thread of its own, so that this one goes on
+    // taking what the network delivers meanwhile.
+    std::unique_ptr<TPieceWorker> writing;
+};
+
 THttpDownload::THttpDownload(QObject *parent)
     : QObject(parent)
 {
@@ -33,7 +53,11 @@ THttpDownload::THttpDownload(QObject *parent)
 
 THttpDownload::~THttpDownload()
 {
-    Abort();
+    if (m_transfer && m_transfer->reply) {
+        m_transfer->reply->disconnect(this);
+        m_transfer->reply->abort();
+        m_transfer->reply->deleteLater();
+    }
 }
 
 int THttpDownload::StallTimeoutMs()
@@ -43,31 +67,43 @@ int THttpDownload::StallTimeoutMs()
     return ok && ms > 0 ? ms : DefaultStallMs;
 }
 
-bool THttpDownload::fail(const QString &reason)
+void THttpDownload::failLater(const QString &reason)
 {
     m_error = reason;
-    return false;
+    QTimer::singleShot(0, this, [this] { emit Finished(false); });
 }
 
 void THttpDownload::Abort()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (m_transfer && m_transfer->reply)
+        m_transfer->reply->abort();
 }
 
-bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sink, qint64 maxBytes)
+void THttpDownload::Start(const QString &url, const QString &path, const Sink &sink, qint64 maxBytes)
 {
     m_error.clear();
     m_tooLarge = false;
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return fail(QStringLiteral("不是有效的网址：%1").arg(url));
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        failLater(QStringLiteral("不是有效的网址：%1").arg(url));
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>(path, sink, maxBytes);
+    if (!transfer->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        failLater(QStringLiteral("%1: %2").arg(path, transfer->file.errorString()));
+        return;
+    }
+    Transfer *t = transfer.get();
+    t->writing = std::make_unique<TPieceWorker>(
+        [t](const QByteArray &piece) {
+            if (t->file.write(piece) == piece.size())
+                return true;
+            t->writeError = t->file.errorString();
+            return false;
+        },
+        WaitingPieces);
 
     QNetworkRequest request(address);
     request.setRawHeader("Accept", ClientHttpHeaders::Accept);
@@ -77,85 +113,90 @@ bool THttpDownload::Get(const QString &url, const QString &path, const Sink &sin
     request.setTransferTimeout(StallTimeoutMs());
 
     emit Status(QStringLiteral("正在连接 %1...").arg(address.host()));
+    m_transfer = std::move(transfer);
     QNetworkReply *reply = m_manager.get(request);
-    m_reply = reply;
+    t->reply = reply;
     reply->setReadBufferSize(ReadBufferBytes);
-
-    qint64 expected = 0;
-    qint64 written = 0;
-    // The disk is written on a thread of its own, so that this one goes on
-    // taking what the network delivers meanwhile.
-    QString writeError;
-    TPieceWorker writing(
-        [&file, &writeError](const QByteArray &piece) {
-            if (file.write(piece) == piece.size())
-                return true;
-            writeError = file.errorString();
-            return false;
-        },
-        WaitingPieces);
-    bool refused = false;
-    auto tooLarge = [&] {
-        m_tooLarge = true;
-        refused = true;
-        reply->abort();
-    };
-    auto drain = [&] {
-        bool took = false;
-        while (reply->bytesAvailable() > 0 && !refused) {
-            const QByteArray chunk = reply->read(ReadBufferBytes);
-            if (maxBytes > 0 && written + chunk.size() > maxBytes) {
-                tooLarge();
-                break;
-            }
-            if (!writing.Put(chunk)) {
-                refused = true;
-                reply->abort();
-                break;
-            }
-            written += chunk.size();
-            took = true;
-            if (sink)
-                sink(chunk);
-        }
-        if (took)
-            emit Work(written);
-    };
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        expected = qMax<qint64>(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-        if (maxBytes > 0 && expected > maxBytes) {
-            tooLarge();
-            return;
-        }
-        emit Status(QStringLiteral("已连接。"));
-        emit WorkBegin(expected);
-        emit Work(0);
-    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, &THttpDownload::metaData);
     // Qt's own progress signal is held back for a while after each one, so
     // the last bytes before a stall would never show.
-    connect(reply, &QNetworkReply::readyRead, &loop, drain);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    connect(reply, &QNetworkReply::readyRead, this, &THttpDownload::drain);
+    // Queued: a refusal aborts the reply from within the handlers above.
+    connect(reply, &QNetworkReply::finished, this, &THttpDownload::ended, Qt::QueuedConnection);
+}
+
+void THttpDownload::refuse(bool tooLarge)
+{
+    m_tooLarge = m_tooLarge || tooLarge;
+    m_transfer->refused = true;
+    m_transfer->reply->abort();
+}
+
+void THttpDownload::metaData()
+{
+    Transfer *t = m_transfer.get();
+    if (!t || t->refused)
+        return;
+    t->expected = qMax<qint64>(0, t->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    if (t->maxBytes > 0 && t->expected > t->maxBytes) {
+        refuse(true);
+        return;
+    }
+    emit Status(QStringLiteral("已连接。"));
+    emit WorkBegin(t->expected);
+    emit Work(0);
+}
+
+void THttpDownload::drain()
+{
+    Transfer *t = m_transfer.get();
+    if (!t)
+        return;
+    bool took = false;
+    while (!t->refused && t->reply->bytesAvailable() > 0) {
+        const QByteArray chunk = t->reply->read(ReadBufferBytes);
+        if (t->maxBytes > 0 && t->written + chunk.size() > t->maxBytes) {
+            refuse(true);
+            break;
+        }
+        if (!t->writing->Put(chunk)) {
+            refuse(false);
+            break;
+        }
+        t->written += chunk.size();
+        took = true;
+        if (t->sink)
+            t->sink(chunk);
+    }
+    if (took)
+        emit Work(t->written);
+}
+
+void THttpDownload::ended()
+{
+    if (!m_transfer)
+        return;
     drain();
-    writing.Finish();
-    m_reply = nullptr;
+    const std::unique_ptr<Transfer> t = std::move(m_transfer);
+    t->writing->Finish();
+    QNetworkReply *reply = t->reply;
+    reply->disconnect(this);
     reply->deleteLater();
     emit Status(QStringLiteral("已断开。"));
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString path = t->file.fileName();
     if (m_tooLarge)
-        return fail(QStringLiteral("服务器送来的内容超过 %1 字节，已拒绝").arg(maxBytes));
-    if (!writeError.isEmpty())
-        return fail(QStringLiteral("%1: %2").arg(path, writeError));
-    if (reply->error() != QNetworkReply::NoError)
-        return fail(reply->errorString());
-    if (status < 200 || status > 299)
-        return fail(QStringLiteral("HTTP %1").arg(status));
-    if (expected > 0 && written != expected)
-        return fail(QStringLiteral("传输在 %1 / %2 字节处中断").arg(written).arg(expected));
-    if (!file.flush())
-        return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return true;
+        m_error = QStringLiteral("服务器送来的内容超过 %1 字节，已拒绝").arg(t->maxBytes);
+    else if (!t->writeError.isEmpty())
+        m_error = QStringLiteral("%1: %2").arg(path, t->writeError);
+    else if (reply->error() != QNetworkReply::NoError)
+        m_error = reply->errorString();
+    else if (status < 200 || status > 299)
+        m_error = QStringLiteral("HTTP %1").arg(status);
+    else if (t->expected > 0 && t->written != t->expected)
+        m_error = QStringLiteral("传输在 %1 / %2 字节处中断").arg(t->written).arg(t->expected);
+    else if (!t->file.flush())
+        m_error = QStringLiteral("%1: %2").arg(path, t->file.errorString());
+    emit Finished(m_error.isEmpty());
 }

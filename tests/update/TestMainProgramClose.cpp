@@ -102,8 +102,8 @@ void TestMainProgramClose::refusingMainWindow()
     for (int a : answers)
         dialogs.answer(a ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     Platform::instance().withdrawWindow(&main);
 
     QStringList expected;
@@ -146,8 +146,8 @@ void TestMainProgramClose::archiveChangedAfterItsDownloadIsCheckedAgain()
     Platform::instance().publishWindow(&main, QStringLiteral("TFrmMain"), UpdaterIdentity::MainWindowTitle());
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     Platform::instance().withdrawWindow(&main);
     QCOMPARE(dialogs.shownTexts().size(), change ? 1 : 0);
     if (change)
@@ -184,8 +184,8 @@ void TestMainProgramClose::realMainProgramClosedAndStartedAgain()
 
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), QStringList());
     // Closed as by its close box: it wrote its log and ended normally.
     if (running.state() != QProcess::NotRunning)

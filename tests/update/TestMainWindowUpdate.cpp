@@ -97,8 +97,8 @@ void TestMainWindowUpdate::documentQuestionDecidesTheClose()
         dialogs.answer(Dialogs::Answer::Cancel);
     }
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     Platform::instance().withdrawWindow(&main);
 
     const QStringList expected = closeDocument ? QStringList({DocumentQuestion})

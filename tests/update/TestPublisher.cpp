@@ -74,8 +74,8 @@ void TestPublisher::publishedArchiveIsInstalled()
     DialogScript dialogs;
     {
         TForm1 form(box.updaterProgram(), false);
-        form.FormCreate();
-        form.BBDownload->click();
+        QVERIFY(createForm(form));
+        QVERIFY(clickUpgrade(form));
         QCOMPARE(dialogs.shownTexts(), QStringList());
         QCOMPARE(form.LblStatus->text(), QStringLiteral("升级完毕！"));
     }
@@ -93,8 +93,8 @@ void TestPublisher::publishedArchiveIsInstalled()
     QCOMPARE(publish({"verify", box.updater() + "update.pub", box.serverFolder() + "v2.zip"}, w).exitCode, 1);
     {
         TForm1 form(box.updaterProgram(), false);
-        form.FormCreate();
-        form.BBDownload->click();
+        QVERIFY(createForm(form));
+        QVERIFY(clickUpgrade(form));
     }
     QCOMPARE(dialogs.shownTexts().size(), 1);
     const QStringList lines = dialogs.shownTexts().first().split(QStringLiteral("\r\n"));
@@ -129,8 +129,8 @@ void TestPublisher::archivePublishedAgainUnderANewNameIsRefused()
 
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts().size(), 1);
     const QStringList lines = dialogs.shownTexts().first().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.first(), QStringLiteral("文件解压错误，更新失败！"));

@@ -168,9 +168,9 @@ void TestUpdateBounds::serverListIsCapped()
                   QByteArray("a-long-archive-name-0000.zip\r\n").repeated(40000));
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), checking);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     if (!checking)
-        form.BBDownload->click();
+        QVERIFY(clickUpgrade(form));
     if (checking) {
         QCOMPARE(dialogs.requests().size(), 0);
     } else {
@@ -249,8 +249,8 @@ void TestUpdateBounds::installedFilesGetNormalModes()
                           listAnd({{QStringLiteral("Kelvo.txt"), "new", unsigned(entryMode)}}, OneLine));
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("new"));
     QCOMPARE(modeOf(installed), expected);
@@ -280,8 +280,8 @@ void TestUpdateBounds::linksAndDevicesAreRefused()
                           listAnd({{QStringLiteral("Kelvo.txt"), "../../../../etc/passwd", unsigned(mode)}}, OneLine));
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts().size(), 1);
     QCOMPARE(firstLine(dialogs.shownTexts().first()), UnpackError);
     QVERIFY2(dialogs.shownTexts().first().contains(QStringLiteral("链接或设备")), qPrintable(dialogs.shownTexts().first()));
@@ -317,8 +317,8 @@ void TestUpdateBounds::tooManyFilesAreRefused()
     box.publishRawArchive(QStringLiteral("a.zip"), listAnd(files, lines));
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts().size(), 1);
     QCOMPARE(firstLine(dialogs.shownTexts().first()), UnpackError);
     QVERIFY2(dialogs.shownTexts().first().contains(QString::number(TUpdateArchive::MaxFiles)),
@@ -408,7 +408,7 @@ void TestUpdateBounds::readOnlyTreeIsLeftToThePackageManager()
     DialogScript dialogs;
     dialogs.handleModals([](QDialog *) { return int(QDialog::Accepted); });
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     TForm1 checker(box.updaterProgram(), true);
     // Readable by anyone: the checking updater reads its settings meanwhile.
     QFile::setPermissions(box.tree().folder(), QFile::permissions(box.tree().folder()) | QFile::ReadOther
@@ -417,9 +417,9 @@ void TestUpdateBounds::readOnlyTreeIsLeftToThePackageManager()
         const ReadOnlyFolders readOnly({box.root(), box.updater()});
         QVERIFY(readOnly.isValid());
         if (checking)
-            checker.FormCreate();
+            QVERIFY(createForm(checker));
         else
-            form.BBDownload->click();
+            QVERIFY(clickUpgrade(form));
     }
     QVERIFY(box.server().requests().isEmpty());
     if (checking) {
@@ -469,8 +469,8 @@ void TestUpdateBounds::longNamesAreShortenedInMessages()
     box.writeRemoteList({fault == QLatin1String("longremote") ? QStringLiteral("sub/") + longName : QStringLiteral("a.zip")});
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts().size(), 1);
     const QString text = dialogs.shownTexts().first();
     QVERIFY2(text.contains(shown), qPrintable(text));
@@ -501,7 +501,7 @@ void TestUpdateBounds::progressFollowsTheCurrentFile()
     box.server().stallAfter(QStringLiteral("/a.zip"), stall);
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     form.show();
     int barDuringStall = -1;
     QString labelDuringStall;
@@ -522,7 +522,7 @@ void TestUpdateBounds::progressFollowsTheCurrentFile()
         }
     });
     sample.start();
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
     sample.stop();
     const int expected = int(qRound64(double(stall) * 100.0 / double(size)));
     QVERIFY2(barDuringStall >= 0, "the stall was never seen");
@@ -572,10 +572,10 @@ void TestUpdateBounds::mainProgramQuestionIsNotCovered()
         look();
         return Dialogs::Reply{Dialogs::Answer::Ok};
     });
-    form.FormCreate();
+    QVERIFY(createForm(form));
     form.show();
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
     Platform::instance().withdrawWindow(&main);
     QVERIFY(whileAsked.size() >= 2);
     for (const Seen &seen : std::as_const(whileAsked)) {
@@ -597,9 +597,9 @@ void TestUpdateBounds::cancelEndsTheProgramAfterAnError()
     box.publishRawArchive(QStringLiteral("a.zip"), {{QStringLiteral("Kelvo.txt"), "x"}});
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     form.show();
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.count(Dialogs::Kind::Error), 1);
     QVERIFY(form.isVisible());
     QVERIFY(form.BBCancel->isEnabled());

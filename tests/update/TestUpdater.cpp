@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -75,9 +76,9 @@ void TestUpdater::installsOnlyNewArchives()
     DialogScript dialogs;
 
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     QCOMPARE(form.CobServer->count(), 1);
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
 
     QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("from b"));
@@ -106,8 +107,8 @@ void TestUpdater::installsInAlphabeticalOrder()
     box.publishArchive(QStringLiteral("b2.zip"), oneFile("b2"), OneLine);
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.installedList(), QStringList({"a.zip", "B1.zip", "b2.zip"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("b2"));
@@ -123,8 +124,8 @@ void TestUpdater::installsArchiveWithChineseNames()
                        {QStringLiteral("说明.txt=help\\说明.txt")});
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(box.read(QStringLiteral("help/说明.txt")), gbk(QStringLiteral("说明")));
     QCOMPARE(box.installedList(), QStringList({QStringLiteral("更新一.zip")}));
@@ -195,8 +196,8 @@ void TestUpdater::failuresChangeNothing()
     }
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
 
     QCOMPARE(dialogs.shownTexts().size(), 1);
     QVERIFY2(dialogs.shownTexts().first().contains(message), qPrintable(dialogs.shownTexts().first()));
@@ -226,10 +227,12 @@ void TestUpdater::downloadToAFullDiskFails()
     writeFile(box.archivePath(QStringLiteral("big.zip")), body);
     THttpDownload http;
     qint64 handedOn = 0;
-    const bool fetched = http.Get(QStringLiteral("http://127.0.0.1:%1/big.zip").arg(box.server().port()),
-                                  QStringLiteral("/dev/full"),
-                                  [&handedOn](const QByteArray &piece) { handedOn += piece.size(); });
-    QVERIFY(!fetched);
+    QSignalSpy finished(&http, &THttpDownload::Finished);
+    http.Start(QStringLiteral("http://127.0.0.1:%1/big.zip").arg(box.server().port()), QStringLiteral("/dev/full"),
+               [&handedOn](const QByteArray &piece) { handedOn += piece.size(); });
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY2(http.ErrorString().startsWith(QStringLiteral("/dev/full: ")), qPrintable(http.ErrorString()));
     QVERIFY(!http.IsRunning());
     QVERIFY(handedOn < body.size());
@@ -252,9 +255,9 @@ void TestUpdater::archiveWithoutListStopsWithErrorReport()
     }
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     form.show();
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests().first().kind, Dialogs::Kind::Error);
     QVERIFY(dialogs.requests().first().text.contains(QLatin1String("UpdateList.ini")));
@@ -276,8 +279,8 @@ void TestUpdater::interactiveWithNothingNew()
     box.writeInstalledList({"a.zip"});
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
-    form.BBDownload->click();
+    QVERIFY(createForm(form));
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), QStringList());
     QCOMPARE(form.LblStatus->text(), Done);
     QVERIFY(form.HasEnded());
@@ -299,9 +302,9 @@ void TestUpdater::noServer()
     box.writeSettings(0);
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), checking);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     if (!checking)
-        form.BBDownload->click();
+        QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), checking ? QStringList() : QStringList({QStringLiteral("请选择服务器！")}));
     QCOMPARE(form.HasEnded(), checking);
     QVERIFY(box.server().requests().isEmpty());
@@ -322,9 +325,9 @@ void TestUpdater::listCannotBeFetched()
     box.writeSettings(1, QStringLiteral("NoSuchList.ini"));
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), checking);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     if (!checking)
-        form.BBDownload->click();
+        QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.shownTexts(), checking ? QStringList() : QStringList({ConnectError}));
     QCOMPARE(form.HasEnded(), checking);
 }
@@ -338,7 +341,7 @@ void TestUpdater::checkingModeWithNothingNewEndsQuietly()
     box.writeInstalledList({"A.zip"});
     DialogScript dialogs;
     TForm1 form(box.updaterProgram(), true);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     QVERIFY(form.HasEnded());
     QVERIFY(!form.isVisible());
     QVERIFY(dialogs.requests().isEmpty());
@@ -354,7 +357,7 @@ void TestUpdater::checkingModeCreatesInstalledList()
     DialogScript dialogs;
     dialogs.handleModal([](QDialog *) { return int(QDialog::Rejected); });
     TForm1 form(box.updaterProgram(), true);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
     QVERIFY(form.HasEnded());
     QVERIFY(QFileInfo::exists(box.updater() + QStringLiteral("UpdList.ini")));
@@ -372,7 +375,7 @@ void TestUpdater::checkingModeConfirmedThenUpdates()
     DialogScript dialogs;
     dialogs.handleModal([](QDialog *) { return int(QDialog::Accepted); });
     TForm1 form(box.updaterProgram(), true);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     QVERIFY(!form.HasEnded());
     QVERIFY(form.IsConfirmed());
     QVERIFY(form.isVisible());
@@ -380,7 +383,7 @@ void TestUpdater::checkingModeConfirmedThenUpdates()
     QCOMPARE(form.LblStatus->text(), QString());
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray());
 
-    form.BBDownload->click();
+    QVERIFY(clickUpgrade(form));
     QCOMPARE(dialogs.modalNames(), QStringList({"frmMsg"}));
     QCOMPARE(box.read(QStringLiteral("bin/Kelvo.txt")), QByteArray("new"));
     QCOMPARE(box.installedList(), QStringList({"a.zip"}));
@@ -445,7 +448,7 @@ void TestUpdater::windowLayout()
     QVERIFY(box.isValid());
     box.writeSettings(2);
     TForm1 form(box.updaterProgram(), false);
-    form.FormCreate();
+    QVERIFY(createForm(form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmarin－在线更新"));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(form.Label1->text(), QStringLiteral("请选择服务器："));

@@ -1,6 +1,7 @@
 #include "UpdateTestSupport.h"
 
 #include "TArchiveSignature.h"
+#include "TForm1.h"
 #include "TLineFile.h"
 #include "TUpdateArchive.h"
 
@@ -9,11 +10,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 
 #include <pwd.h>
 #include <unistd.h>
 #include <zip.h>
+
+bool clickUpgrade(TForm1 &form, int timeoutMs)
+{
+    form.BBDownload->click();
+    return QTest::qWaitFor([&form] { return !form.IsBusy(); }, timeoutMs);
+}
+
+bool createForm(TForm1 &form, int timeoutMs)
+{
+    form.FormCreate();
+    return QTest::qWaitFor([&form] { return !form.IsBusy(); }, timeoutMs);
+}
 
 UpdateSandbox::UpdateSandbox()
 {

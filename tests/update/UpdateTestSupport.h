@@ -13,6 +13,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class TForm1;
+
+// Presses "升级" and waits until the run it starts has ended.
+bool clickUpgrade(TForm1 &form, int timeoutMs = 60000);
+// FormCreate, and in checking mode the wait for the run it starts there.
+bool createForm(TForm1 &form, int timeoutMs = 60000);
+
 // A throw-away installation kelvo/{bin,config,update} with a publisher's key
 // pair, update.ini pointing at a loopback server that serves the folder
 // server/ beside it, and on demand a stand-in main program that notes every
