@@ -74,7 +74,9 @@ QString SaveStampText()
         + QStringLiteral(" [") + digits + QLatin1Char(']');
 }
 
-void WriteDataFile(const QString &iniPath, const QString &fileName, const TFormData &data)
+namespace {
+
+XmlDocument buildDataFile(const QString &iniPath, const QString &fileName, const TFormData &data)
 {
     XmlDocument document = XmlDocument::create(QStringLiteral("Session"));
     XmlElement root = document.root();
@@ -92,7 +94,19 @@ void WriteDataFile(const QString &iniPath, const QString &fileName, const TFormD
         }
     }
     root.appendChild(QStringLiteral("CheckDigit")).setText(saveStamp());
-    document.save(fileName);
+    return document;
+}
+
+} // namespace
+
+void WriteDataFile(const QString &iniPath, const QString &fileName, const TFormData &data)
+{
+    buildDataFile(iniPath, fileName, data).save(fileName);
+}
+
+QByteArray DataFileBytes(const QString &iniPath, const QString &fileName, const TFormData &data)
+{
+    return buildDataFile(iniPath, fileName, data).toBytes();
 }
 
 QList<int> ReadDataFile(const QString &iniPath, const QString &fileName, TFormData &data)
@@ -163,9 +177,8 @@ QString MakeSubmitCopy(const QString &dataFile)
     try {
         rebuildDocInfo(copy);
     } catch (const KelvoError &) {
-        Dialogs::message(QStringLiteral("文件数据不合法，请检查输入数据是否正确！"));
         QFile::remove(copy);
-        return QString();
+        throw KelvoError(QStringLiteral("文件数据不合法，请检查输入数据是否正确！"));
     }
     return copy;
 }

@@ -1,6 +1,7 @@
 #include "TSubmission.h"
 
 #include "DataFile.h"
+#include "KelvoError.h"
 #include "Dialogs.h"
 #include "TFrmExport.h"
 #include "TFrmMail.h"
@@ -39,7 +40,13 @@ void pictureMissing()
 // The copy's path, or "" when none could be made.
 QString makeCopy(const QString &dataFile)
 {
-    const QString copy = MakeSubmitCopy(dataFile);
+    QString copy;
+    try {
+        copy = MakeSubmitCopy(dataFile);
+    } catch (const KelvoError &e) {
+        Dialogs::message(e.message());
+        return QString();
+    }
     return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
 }
 

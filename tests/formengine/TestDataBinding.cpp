@@ -409,9 +409,13 @@ private slots:
     void submissionCopyFailsCleanly()
     {
         writeFile(path("bad.dda"), "<Session><DocInfo>");
-        QCOMPARE(MakeSubmitCopy(path("bad.dda")), QString());
-        QCOMPARE(m_dialogs->texts(Dialogs::Kind::Message), QStringList{QStringLiteral("文件数据不合法，请检查输入数据是否正确！")});
-        QCOMPARE(m_dialogs->requests().first().title, QStringLiteral("Velmarin"));
+        try {
+            MakeSubmitCopy(path("bad.dda"));
+            QFAIL("a copy of a broken file was made");
+        } catch (const KelvoError &e) {
+            QCOMPARE(e.message(), QStringLiteral("文件数据不合法，请检查输入数据是否正确！"));
+        }
+        QVERIFY(m_dialogs->requests().isEmpty());
         QVERIFY(!QFile::exists(path("bad.dda.xml")));
 
         m_dialogs->clear();

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,12 @@ const char *const kCertificateMap = "501=Session_DocInfo_file1\r\n502=Session_Do
 const char *const kCopy = "<Session><CheckDigit>Zg==</CheckDigit><DocInfo>"
                           "<Row>1</Row><CertificateTitle>乙证</CertificateTitle>"
                           "<Row>2</Row><CertificateTitle>X</CertificateTitle></DocInfo></Session>";
+
+QByteArray withoutStamp(QByteArray bytes)
+{
+    static const QRegularExpression stamp(QStringLiteral("<CheckDigit>[^<]*</CheckDigit>"));
+    return QString::fromLatin1(bytes).remove(stamp).toLatin1();
+}
 
 QStringList childNames(const XmlElement &element)
 {
@@ -140,6 +147,11 @@ private slots:
         QCOMPARE(again.value(101), value);
         QCOMPARE(again.value(102), QStringLiteral("备注"));
         QCOMPARE(childNames(XmlDocument::load(path("a.dda")).root()), (QStringList{"A", "B", "CheckDigit"}));
+
+        // What a save would write, without writing it.
+        const QByteArray bytes = DataFileBytes(path("dataprint.ini"), path("a.dda"), data);
+        QCOMPARE(withoutStamp(bytes), withoutStamp(readFile(path("a.dda"))));
+        QVERIFY(bytes.contains("<CheckDigit>"));
     }
 
     // Field order decides element order; numbers of 100 or below and fields

@@ -162,6 +162,20 @@ private slots:
         QVERIFY(m_log.isEmpty());
     }
 
+    // A file whose copy cannot be made: the message, no copy, no log entry.
+    void mailAndExportOfABrokenDataFile()
+    {
+        writeFile(m_dataFile, "<Session><DocInfo>");
+        m_dataBytes = readFile(m_dataFile);
+        submission().SendExport(m_dataFile);
+        submission().SendEMail(m_dataFile);
+        const QString message = QStringLiteral("文件数据不合法，请检查输入数据是否正确！");
+        QCOMPARE(m_script->texts(), (QStringList{message, message}));
+        QCOMPARE(m_script->requests().first().title, QStringLiteral("Velmarin"));
+        QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
+        QVERIFY(m_log.isEmpty());
+    }
+
     void webOfAnUnreadableDataFile()
     {
         writeFile(m_dataFile, "<Session><AdvInfo>");
