@@ -7,36 +7,60 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
+#include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-enum class LineKind { Blank, Comment, Section, Key, Other };
+enum class LineKind : quint8 { Blank, Comment, Section, Key, Other };
 
+// A line as parsed from its bytes.
 struct Line {
-    QByteArray raw;        // as on disk, without the line end
     LineKind kind = LineKind::Other;
     QString name;          // section or key name as written
     QString value;         // trimmed and unquoted
     bool readable = true;  // decodes without an invalid byte
 };
 
+// Where a line lies in the file's bytes, without its line end. The text of
+// a line is decoded again when it is asked for, so that a large file is held
+// about once.
+struct LineSpan {
+    qsizetype offset = 0;
+    quint32 length = 0;
+    LineKind kind = LineKind::Other;
+    bool readable = true;
+};
+
+// A name's hash with the index it belongs to: sorted by hash, then by index.
+struct NameRef {
+    quint32 hash;
+    int index;
+    bool operator<(const NameRef &other) const
+    {
+        return hash != other.hash ? hash < other.hash : index < other.index;
+    }
+};
+
 struct Section {
-    QString name;
-    QString folded;
     bool reachable = true;
     int header = 0;        // line index of "[name]"
     int end = 0;           // one past its last line
-    QStringList keyOrder;  // first spelling of every key, file order
-    QHash<QString, int> keys; // folded key -> first line holding it
+    std::vector<NameRef> keys; // folded key names -> the lines holding them
 };
 
 QString fold(const QString &s) { return s.toCaseFolded(); }
+
+quint32 nameHash(const QString &folded) { return quint32(qHash(folded, 0)); }
 
 bool isBlankChar(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -61,14 +85,45 @@ QString unquote(const QString &v)
     return v;
 }
 
+// The entries of a sorted name index whose hash is that of folded.
+std::pair<std::vector<NameRef>::const_iterator, std::vector<NameRef>::const_iterator>
+candidates(const std::vector<NameRef> &refs, const QString &folded)
+{
+    const quint32 hash = nameHash(folded);
+    const auto first = std::lower_bound(refs.cbegin(), refs.cend(), NameRef{hash, INT_MIN});
+    auto last = first;
+    while (last != refs.cend() && last->hash == hash)
+        ++last;
+    return {first, last};
+}
+
 } // namespace
+
+// What a rewrite changes: lines dropped, one line replaced, one inserted
+// before a line (or at the end), lines appended.
+struct IniEdit {
+    std::vector<bool> drop;
+    int replaced = -1;
+    QByteArray replacement;
+    int insertBefore = -1;
+    QByteArray inserted;
+    QList<QByteArray> appended;
+};
 
 struct IniFile::Content {
     QByteArray bytes;      // the whole file as read
     bool utf8 = false;     // the file began with a UTF-8 byte order mark
-    QVector<Line> lines;
-    QVector<Section> sections;
-    QHash<QString, int> firstSection; // folded name -> index into sections
+    std::vector<LineSpan> lines;
+    std::vector<Section> sections;
+    std::vector<NameRef> firstSections; // folded section names of reachable sections
+
+    QByteArray rawAt(int i) const
+    {
+        const LineSpan &span = lines[size_t(i)];
+        return QByteArray::fromRawData(bytes.constData() + span.offset, span.length);
+    }
+
+    Line lineAt(int i) const { return parseLine(rawAt(i)); }
 
     QString decodeLine(const QByteArray &raw, bool *ok) const
     {
@@ -89,7 +144,6 @@ struct IniFile::Content {
     Line parseLine(const QByteArray &raw) const
     {
         Line line;
-        line.raw = raw;
         QString text = trimBlanks(decodeLine(raw, &line.readable));
         if (text.isEmpty()) {
             line.kind = LineKind::Blank;
@@ -110,106 +164,135 @@ struct IniFile::Content {
         return line;
     }
 
+    // Reads the lines, their kinds and the sections with their keys.
     void index()
     {
-        sections.clear();
-        firstSection.clear();
-        for (int i = 0; i < lines.size(); ++i) {
-            const Line &line = lines.at(i);
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const Line line = lineAt(i);
+            lines[size_t(i)].kind = line.kind;
+            lines[size_t(i)].readable = line.readable;
             if (line.kind == LineKind::Section) {
-                if (!sections.isEmpty())
-                    sections.last().end = i;
+                if (!sections.empty())
+                    sections.back().end = i;
                 Section s;
-                s.name = line.name;
-                s.folded = fold(line.name);
                 s.reachable = line.readable;
                 s.header = i;
-                sections.append(s);
-                if (s.reachable && !firstSection.contains(s.folded))
-                    firstSection.insert(s.folded, int(sections.size() - 1));
-            } else if (line.kind == LineKind::Key && !sections.isEmpty()) {
-                Section &s = sections.last();
-                QString k = fold(line.name);
-                if (!s.keys.contains(k)) {
-                    s.keys.insert(k, i);
-                    s.keyOrder.append(line.name);
-                }
+                sections.push_back(std::move(s));
+                if (line.readable)
+                    firstSections.push_back({nameHash(fold(line.name)), int(sections.size() - 1)});
+            } else if (line.kind == LineKind::Key && !sections.empty()) {
+                sections.back().keys.push_back({nameHash(fold(line.name)), i});
             }
         }
-        if (!sections.isEmpty())
-            sections.last().end = int(lines.size());
+        if (!sections.empty())
+            sections.back().end = int(lines.size());
+        for (Section &s : sections) {
+            std::sort(s.keys.begin(), s.keys.end());
+            s.keys.shrink_to_fit();
+        }
+        std::sort(firstSections.begin(), firstSections.end());
     }
 
     static std::shared_ptr<Content> fromBytes(const QByteArray &bytes)
     {
         auto c = std::make_shared<Content>();
         c->bytes = bytes;
-        QByteArray body = bytes;
-        if (body.startsWith(kUtf8Bom)) {
+        qsizetype at = 0;
+        if (bytes.startsWith(kUtf8Bom)) {
             c->utf8 = true;
-            body.remove(0, kUtf8Bom.size());
+            at = kUtf8Bom.size();
         }
-        if (!body.isEmpty()) {
-            QList<QByteArray> raws = body.split('\n');
-            if (body.endsWith('\n'))
-                raws.removeLast();
-            c->lines.reserve(raws.size());
-            for (QByteArray &raw : raws) {
-                if (raw.endsWith('\r'))
-                    raw.chop(1);
-                c->lines.append(c->parseLine(raw));
-            }
+        while (at < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', at);
+            const qsizetype next = end < 0 ? bytes.size() : end + 1;
+            if (end < 0)
+                end = bytes.size();
+            qsizetype length = end - at;
+            if (length > 0 && bytes.at(end - 1) == '\r')
+                --length;
+            c->lines.push_back({at, quint32(length)});
+            at = next;
         }
+        c->lines.shrink_to_fit();
         c->index();
         return c;
     }
 
+    QString sectionName(const Section &s) const { return lineAt(s.header).name; }
+
     const Section *section(const QString &name) const
     {
-        auto it = firstSection.constFind(fold(name));
-        return it == firstSection.constEnd() ? nullptr : &sections.at(*it);
+        const QString folded = fold(name);
+        const auto [first, last] = candidates(firstSections, folded);
+        for (auto it = first; it != last; ++it) {
+            const Section &s = sections[size_t(it->index)];
+            if (fold(sectionName(s)) == folded)
+                return &s;
+        }
+        return nullptr;
     }
 
-    const Line *key(const QString &sectionName, const QString &keyName) const
+    // The first line of the section that holds the key, -1 for none.
+    int keyLine(const Section &s, const QString &keyName) const
+    {
+        const QString folded = fold(keyName);
+        const auto [first, last] = candidates(s.keys, folded);
+        for (auto it = first; it != last; ++it) {
+            if (fold(lineAt(it->index).name) == folded)
+                return it->index;
+        }
+        return -1;
+    }
+
+    bool key(const QString &sectionName, const QString &keyName, Line *line) const
     {
         const Section *s = section(sectionName);
-        if (!s)
-            return nullptr;
-        auto it = s->keys.constFind(fold(keyName));
-        return it == s->keys.constEnd() ? nullptr : &lines.at(*it);
+        const int at = s ? keyLine(*s, keyName) : -1;
+        if (at < 0)
+            return false;
+        *line = lineAt(at);
+        return true;
     }
 
     // Indexes of every section of that name, unreadable headers excluded.
     QVector<int> allSections(const QString &name) const
     {
         QVector<int> out;
-        QString f = fold(name);
-        for (int i = 0; i < sections.size(); ++i) {
-            if (sections.at(i).reachable && sections.at(i).folded == f)
-                out.append(i);
+        const QString folded = fold(name);
+        const auto [first, last] = candidates(firstSections, folded);
+        for (auto it = first; it != last; ++it) {
+            if (fold(sectionName(sections[size_t(it->index)])) == folded)
+                out.append(it->index);
         }
         return out;
     }
 
-    QByteArray serialize(const QVector<QByteArray> &raws) const
+    // The file with the edit made, every line ending in CR LF.
+    QByteArray rewritten(const IniEdit &edit) const
     {
         QByteArray out;
+        out.reserve(bytes.size() + qsizetype(lines.size()) + edit.replacement.size() + edit.inserted.size() + 2);
         if (utf8)
             out += kUtf8Bom;
-        for (const QByteArray &raw : raws) {
-            out += raw;
+        const auto append = [&out](QByteArrayView line) {
+            out += line;
             out += "\r\n";
+        };
+        for (int i = 0; i < int(lines.size()); ++i) {
+            if (i == edit.insertBefore)
+                append(edit.inserted);
+            if (!edit.drop.empty() && edit.drop[size_t(i)])
+                continue;
+            if (i == edit.replaced)
+                append(edit.replacement);
+            else
+                append(QByteArrayView(bytes.constData() + lines[size_t(i)].offset, lines[size_t(i)].length));
         }
+        if (edit.insertBefore == int(lines.size()))
+            append(edit.inserted);
+        for (const QByteArray &line : edit.appended)
+            append(line);
         return out;
-    }
-
-    QVector<QByteArray> rawLines() const
-    {
-        QVector<QByteArray> raws;
-        raws.reserve(lines.size());
-        for (const Line &l : lines)
-            raws.append(l.raw);
-        return raws;
     }
 };
 
@@ -240,9 +323,8 @@ IniFile::IniFile(const QString &path) : m_path(path) {}
 std::shared_ptr<const IniFile::Content> IniFile::content() const
 {
     QByteArray bytes;
-    RegularFile::read(m_path, &bytes);
-    if (!m_cache || m_cache->bytes != bytes)
-        m_cache = Content::fromBytes(bytes);
+    RegularFile::read(m_path, &bytes, nullptr, m_cache ? &m_cache->bytes : nullptr);
+    parseUnlessKnown(bytes);
     return m_cache;
 }
 
@@ -252,35 +334,46 @@ std::shared_ptr<const IniFile::Content> IniFile::contentForWrite() const
 {
     QByteArray bytes;
     QString error;
-    if (RegularFile::read(m_path, &bytes, &error) == RegularFile::Status::Unreadable)
+    if (RegularFile::read(m_path, &bytes, &error, m_cache ? &m_cache->bytes : nullptr)
+        == RegularFile::Status::Unreadable)
         throw KelvoError(QStringLiteral("%1: %2").arg(m_path, error));
-    if (!m_cache || m_cache->bytes != bytes)
-        m_cache = Content::fromBytes(bytes);
+    parseUnlessKnown(bytes);
     return m_cache;
 }
 
+// Parses the bytes read unless they are those parsed last; the old content
+// goes first.
+void IniFile::parseUnlessKnown(const QByteArray &bytes) const
+{
+    if (m_cache && (bytes.isSharedWith(m_cache->bytes) || m_cache->bytes == bytes))
+        return;
+    m_cache.reset();
+    m_cache = Content::fromBytes(bytes);
+}
+
+// The caller has let go of the content it rewrote: the old content is gone
+// before the new one is read, so that a large file is held at most twice.
 void IniFile::store(const QByteArray &bytes)
 {
     if (m_cache && QFileInfo::exists(m_path) && m_cache->bytes == bytes)
         return;
+    m_cache.reset();
     AtomicFile::write(m_path, bytes);
     m_cache = Content::fromBytes(bytes);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    auto c = content();
-    const Line *line = c->key(section, key);
-    return line ? line->value : defaultValue;
+    Line line;
+    return content()->key(section, key, &line) ? line.value : defaultValue;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    auto c = content();
-    const Line *line = c->key(section, key);
-    if (!line)
+    Line line;
+    if (!content()->key(section, key, &line))
         return defaultValue;
-    const QString &v = line->value;
+    const QString &v = line.value;
     qsizetype i = 0;
     bool negative = false;
     if (i < v.size() && (v.at(i) == QLatin1Char('-') || v.at(i) == QLatin1Char('+'))) {
@@ -302,38 +395,43 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    checkName(QStringLiteral("节"), section, QStringLiteral("]"));
-    checkName(QStringLiteral("键"), key, QStringLiteral("="));
+    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
+    checkName(QStringLiteral("key"), key, QStringLiteral("="));
     checkValue(value);
     if (key.trimmed().startsWith(QLatin1Char(';')) || key.trimmed().startsWith(QLatin1Char('[')))
-        throw KelvoError(QStringLiteral("“%1”不是有效的 INI 键名。").arg(key));
+        throw KelvoError(QStringLiteral("\"%1\" is not a valid INI key name").arg(key));
 
     auto c = contentForWrite();
     if (!c->utf8) {
         for (const QString &text : {section, key, value}) {
             if (!TextCodec::canStore(text))
-                throw KelvoError(QStringLiteral("“%1”含有 GB2312 无法保存的字符，%2 未被写入。").arg(text, m_path));
+                throw KelvoError(QStringLiteral("\"%1\" holds a character that code page 936 cannot store; "
+                                                "nothing was written to %2").arg(text, m_path));
         }
     }
-    QVector<QByteArray> raws = c->rawLines();
+    IniEdit edit;
     const Section *s = c->section(section);
     if (s) {
-        auto it = s->keys.constFind(fold(key));
-        if (it != s->keys.constEnd()) {
-            raws[*it] = c->encodeLine(c->lines.at(*it).name + QLatin1Char('=') + value);
+        const int at = c->keyLine(*s, key);
+        if (at >= 0) {
+            edit.replaced = at;
+            edit.replacement = c->encodeLine(c->lineAt(at).name + QLatin1Char('=') + value);
         } else {
-            int at = s->end;
-            while (at > s->header + 1 && c->lines.at(at - 1).kind == LineKind::Blank)
-                --at;
-            raws.insert(at, c->encodeLine(key + QLatin1Char('=') + value));
+            int before = s->end;
+            while (before > s->header + 1 && c->lines[size_t(before - 1)].kind == LineKind::Blank)
+                --before;
+            edit.insertBefore = before;
+            edit.inserted = c->encodeLine(key + QLatin1Char('=') + value);
         }
     } else {
-        if (!raws.isEmpty() && c->lines.last().kind != LineKind::Blank)
-            raws.append(QByteArray());
-        raws.append(c->encodeLine(QLatin1Char('[') + section + QLatin1Char(']')));
-        raws.append(c->encodeLine(key + QLatin1Char('=') + value));
+        if (!c->lines.empty() && c->lines.back().kind != LineKind::Blank)
+            edit.appended.append(QByteArray());
+        edit.appended.append(c->encodeLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        edit.appended.append(c->encodeLine(key + QLatin1Char('=') + value));
     }
-    store(c->serialize(raws));
+    const QByteArray bytes = c->rewritten(edit);
+    c.reset();
+    store(bytes);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -349,18 +447,16 @@ void IniFile::eraseSection(const QString &section)
     QVector<int> found = c->allSections(section);
     if (found.isEmpty())
         return;
-    QVector<bool> drop(c->lines.size(), false);
+    IniEdit edit;
+    edit.drop.assign(c->lines.size(), false);
     for (int si : found) {
-        const Section &s = c->sections.at(si);
+        const Section &s = c->sections[size_t(si)];
         for (int i = s.header; i < s.end; ++i)
-            drop[i] = true;
+            edit.drop[size_t(i)] = true;
     }
-    QVector<QByteArray> raws;
-    for (int i = 0; i < c->lines.size(); ++i) {
-        if (!drop.at(i))
-            raws.append(c->lines.at(i).raw);
-    }
-    store(c->serialize(raws));
+    const QByteArray bytes = c->rewritten(edit);
+    c.reset();
+    store(bytes);
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
@@ -368,27 +464,24 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     if (!QFileInfo::exists(m_path))
         return;
     auto c = contentForWrite();
-    QString k = fold(key);
-    QVector<bool> drop(c->lines.size(), false);
+    const QString k = fold(key);
+    IniEdit edit;
+    edit.drop.assign(c->lines.size(), false);
     bool any = false;
     for (int si : c->allSections(section)) {
-        const Section &s = c->sections.at(si);
+        const Section &s = c->sections[size_t(si)];
         for (int i = s.header + 1; i < s.end; ++i) {
-            const Line &l = c->lines.at(i);
-            if (l.kind == LineKind::Key && fold(l.name) == k) {
-                drop[i] = true;
+            if (c->lines[size_t(i)].kind == LineKind::Key && fold(c->lineAt(i).name) == k) {
+                edit.drop[size_t(i)] = true;
                 any = true;
             }
         }
     }
     if (!any)
         return;
-    QVector<QByteArray> raws;
-    for (int i = 0; i < c->lines.size(); ++i) {
-        if (!drop.at(i))
-            raws.append(c->lines.at(i).raw);
-    }
-    store(c->serialize(raws));
+    const QByteArray bytes = c->rewritten(edit);
+    c.reset();
+    store(bytes);
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -398,14 +491,29 @@ bool IniFile::sectionExists(const QString &section) const
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    return content()->key(section, key) != nullptr;
+    Line line;
+    return content()->key(section, key, &line);
 }
 
 QStringList IniFile::readSection(const QString &section) const
 {
     auto c = content();
     const Section *s = c->section(section);
-    return s ? s->keyOrder : QStringList();
+    QStringList names;
+    if (!s)
+        return names;
+    QSet<QString> seen;
+    for (int i = s->header + 1; i < s->end; ++i) {
+        if (c->lines[size_t(i)].kind != LineKind::Key)
+            continue;
+        const QString name = c->lineAt(i).name;
+        const QString folded = fold(name);
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            names.append(name);
+        }
+    }
+    return names;
 }
 
 QStringList IniFile::readSections() const
@@ -413,8 +521,11 @@ QStringList IniFile::readSections() const
     auto c = content();
     QStringList names;
     for (const Section &s : c->sections) {
-        if (s.reachable && c->firstSection.value(s.folded, -1) == int(&s - c->sections.constData()))
-            names.append(s.name);
+        if (!s.reachable)
+            continue;
+        const QString name = c->sectionName(s);
+        if (c->section(name) == &s)
+            names.append(name);
     }
     return names;
 }
@@ -427,7 +538,7 @@ int IniFile::sectionLineCount(const QString &section) const
         return 0;
     int n = 0;
     for (int i = s->header + 1; i < s->end; ++i) {
-        LineKind k = c->lines.at(i).kind;
+        LineKind k = c->lines[size_t(i)].kind;
         if (k == LineKind::Key || k == LineKind::Other)
             ++n;
     }

@@ -44,6 +44,7 @@ private:
     std::shared_ptr<const Content> content() const;
     std::shared_ptr<const Content> contentForWrite() const;
     void store(const QByteArray &bytes);
+    void parseUnlessKnown(const QByteArray &bytes) const;
 
     QString m_path;
     // The file as last parsed; re-parsed whenever the bytes on disk differ.

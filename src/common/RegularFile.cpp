@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -27,9 +28,34 @@ QString systemText(int code)
     return QString::fromStdString(std::generic_category().message(code));
 }
 
-// Reads an open file whole; a failed read leaves nothing behind.
-RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error)
+// Whether the open file holds exactly the bytes known, read a piece at a time.
+bool holds(QFile &file, const QByteArray &known)
 {
+    constexpr qint64 PieceBytes = 1 << 20;
+    if (file.size() != known.size())
+        return false;
+    QByteArray piece(qMin<qint64>(PieceBytes, known.size()), Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < known.size()) {
+        const qint64 n = file.read(piece.data(), qMin<qint64>(piece.size(), known.size() - at));
+        if (n <= 0 || memcmp(piece.constData(), known.constData() + at, size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    char more;
+    return file.read(&more, 1) == 0;
+}
+
+// Reads an open file whole; a failed read leaves nothing behind.
+RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error, const QByteArray *known)
+{
+    if (known && !known->isEmpty()) {
+        if (holds(file, *known)) {
+            *bytes = *known;
+            return RegularFile::Status::Read;
+        }
+        file.seek(0);
+    }
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         bytes->clear();
@@ -47,7 +73,8 @@ RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error)
 // Opened without blocking, so that a pipe without a writer cannot hold the
 // program, and looked at through the open descriptor, so that what is read is
 // what was checked.
-RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error)
+RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
+                                      const QByteArray *known)
 {
     bytes->clear();
     const QByteArray name = QFile::encodeName(path);
@@ -88,7 +115,7 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
             *error = file.errorString();
         return Status::Unreadable;
     }
-    return readOpened(file, bytes, error);
+    return readOpened(file, bytes, error, known);
 }
 
 bool RegularFile::isSpecial(const QString &path)
@@ -100,7 +127,8 @@ bool RegularFile::isSpecial(const QString &path)
 
 #else
 
-RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error)
+RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
+                                      const QByteArray *known)
 {
     bytes->clear();
     const QFileInfo info(path);
@@ -119,7 +147,7 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
             *error = file.errorString();
         return Status::Unreadable;
     }
-    return readOpened(file, bytes, error);
+    return readOpened(file, bytes, error, known);
 }
 
 bool RegularFile::isSpecial(const QString &path)

@@ -12,8 +12,11 @@ public:
 
     // Reads the whole file into *bytes. Missing when nothing is there;
     // Unreadable, with the system's text in *error, when it cannot be read.
-    // Throws SpecialFileError for a pipe, a device or a socket.
-    static Status read(const QString &path, QByteArray *bytes, QString *error = nullptr);
+    // Throws SpecialFileError for a pipe, a device or a socket. When the file
+    // holds exactly the bytes *known, *bytes shares them instead of holding a
+    // second copy (a large file read again unchanged).
+    static Status read(const QString &path, QByteArray *bytes, QString *error = nullptr,
+                       const QByteArray *known = nullptr);
     // The whole file; throws KelvoError "<path>: <system's text>" when it is
     // missing or cannot be read, SpecialFileError as read() does.
     static QByteArray readAll(const QString &path);

@@ -46,6 +46,8 @@ private slots:
     void specialFilesRefused();
     void ordinaryPaths_data();
     void ordinaryPaths();
+    void readAgainstKnownBytes_data();
+    void readAgainstKnownBytes();
 };
 
 void TestRegularFile::specialFilesRefused_data()
@@ -138,6 +140,50 @@ void TestRegularFile::ordinaryPaths()
     QCOMPARE(error.isEmpty(), status != int(RegularFile::Status::Unreadable));
     QVERIFY(!RegularFile::isSpecial(path));
     RegularFile::refuseSpecial(path);
+}
+
+void TestRegularFile::readAgainstKnownBytes_data()
+{
+    // The bytes known from an earlier read, the file's bytes now, and whether
+    // the read gives back the known ones themselves.
+    QTest::addColumn<QByteArray>("known");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<bool>("shared");
+    const QByteArray large = QByteArray(3 << 20, 'k') + "[a]\r\nb=1\r\n";
+    QByteArray largeChangedAtEnd = large;
+    largeChangedAtEnd[largeChangedAtEnd.size() - 3] = '2';
+    QByteArray largeChangedInSecondPiece = large;
+    largeChangedInSecondPiece[(1 << 20) + 5] = 'x';
+    QTest::newRow("unchanged") << QByteArray("[a]\r\nb=1\r\n") << QByteArray("[a]\r\nb=1\r\n") << true;
+    QTest::newRow("unchanged, several pieces") << large << large << true;
+    QTest::newRow("same size, other bytes") << QByteArray("[a]\r\nb=1\r\n") << QByteArray("[a]\r\nb=2\r\n") << false;
+    QTest::newRow("same size, changed in the last piece") << large << largeChangedAtEnd << false;
+    QTest::newRow("same size, changed in a later piece") << large << largeChangedInSecondPiece << false;
+    QTest::newRow("grown") << QByteArray("[a]\r\n") << QByteArray("[a]\r\nb=1\r\n") << false;
+    QTest::newRow("shrunk") << QByteArray("[a]\r\nb=1\r\n") << QByteArray("[a]\r\n") << false;
+    QTest::newRow("emptied") << QByteArray("[a]\r\n") << QByteArray() << false;
+    QTest::newRow("nothing known") << QByteArray() << QByteArray("[a]\r\n") << false;
+}
+
+void TestRegularFile::readAgainstKnownBytes()
+{
+    QFETCH(QByteArray, known);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, shared);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kelvo.ini"));
+    writeFile(path, onDisk);
+    QByteArray read;
+    QCOMPARE(int(RegularFile::read(path, &read, nullptr, &known)), int(RegularFile::Status::Read));
+    QCOMPARE(read, onDisk);
+    QCOMPARE(read.isSharedWith(known), shared);
+
+    // An INI file read again after a change of the same size sees the change.
+    IniFile ini(path);
+    writeFile(path, "[a]\r\nb=1\r\n");
+    QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("1"));
+    writeFile(path, "[a]\r\nb=2\r\n");
+    QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("2"));
 }
 
 KELVO_REGISTER_TEST(TestRegularFile)
