@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -94,9 +97,99 @@ void writeToConsole(const QString &title, const QString &text)
     std::fflush(stderr);
 }
 
+// Keys typed before a box could be seen were meant for the field being typed
+// in, not for the box: a space or Enter typed ahead must not answer it. Until
+// the box has been painted and a person could have read it, it takes no key,
+// nor the release of a key it did not take.
+class TypeAheadGuard : public QObject {
+public:
+    static constexpr int ReactionMs = 350;
+
+    explicit TypeAheadGuard(QWidget *box) : m_box(box) { qApp->installEventFilter(this); }
+    ~TypeAheadGuard() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (watched == m_box && !m_painted.isValid())
+                m_painted.start();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease:
+            if (inBox(watched))
+                return swallow(event->type(), static_cast<QKeyEvent *>(event)->key());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool inBox(QObject *watched) const
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && widget->window() == m_box;
+    }
+    bool ready() const { return m_painted.isValid() && m_painted.elapsed() >= ReactionMs; }
+    bool swallow(QEvent::Type type, int key)
+    {
+        if (type == QEvent::KeyRelease)
+            return m_swallowed.remove(key) || !ready();
+        if (ready())
+            return false;
+        if (type == QEvent::KeyPress)
+            m_swallowed.insert(key);
+        return true;
+    }
+
+    QWidget *m_box;
+    QElapsedTimer m_painted;
+    QSet<int> m_swallowed;
+};
+
+int runBox(QMessageBox &box)
+{
+    const TypeAheadGuard guard(&box);
+    return box.exec();
+}
+
+// The buttons of a box; the default and escape buttons are the negative one
+// when the positive one loses data.
+void addButtons(QMessageBox &box, Dialogs::Buttons buttons, bool destructive)
+{
+    switch (buttons) {
+    case Dialogs::Buttons::Ok:
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case Dialogs::Buttons::OkCancel:
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(destructive ? QMessageBox::Cancel : QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case Dialogs::Buttons::YesNo:
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
+        box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));
+        box.setDefaultButton(destructive ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case Dialogs::Buttons::ContinueReturn:
+        box.addButton(QMessageBox::No)->setText(QStringLiteral("返回修改"));
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("继续"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+}
+
 // A real message box with the captions of a Chinese system.
 Dialogs::Answer showBox(QMessageBox::Icon icon, const QString &text, const QString &title,
-                        Dialogs::Buttons buttons)
+                        Dialogs::Buttons buttons, bool destructive = false)
 {
     if (!canShowWidgets()) {
         writeToConsole(title, text);
@@ -107,32 +200,8 @@ Dialogs::Answer showBox(QMessageBox::Icon icon, const QString &text, const QStri
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(icon, title, shown, QMessageBox::NoButton, activeParent());
     box.setTextFormat(Qt::PlainText);
-    switch (buttons) {
-    case Dialogs::Buttons::Ok:
-        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        break;
-    case Dialogs::Buttons::OkCancel:
-        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Cancel);
-        break;
-    case Dialogs::Buttons::YesNo:
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        break;
-    case Dialogs::Buttons::ContinueReturn:
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("返回修改"));
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("继续"));
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        break;
-    }
-    switch (box.exec()) {
+    addButtons(box, buttons, destructive);
+    switch (runBox(box)) {
     case QMessageBox::Ok:
         return Dialogs::Answer::Ok;
     case QMessageBox::Yes:
@@ -150,11 +219,8 @@ bool confirmReplace(QWidget *parent, const QString &path)
                     QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.addButton(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    addButtons(box, Dialogs::Buttons::YesNo, true);
+    return runBox(box) == QMessageBox::Yes;
 }
 
 // --- the responder that records to a file for tests of real processes ---
@@ -196,6 +262,7 @@ QByteArray requestLine(const Dialogs::Request &r)
     o.insert(QStringLiteral("fileName"), r.fileName);
     o.insert(QStringLiteral("defaultSuffix"), r.defaultSuffix);
     o.insert(QStringLiteral("dialogName"), r.dialogName);
+    o.insert(QStringLiteral("destructive"), r.destructive);
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -331,6 +398,16 @@ Dialogs::Answer Dialogs::question(const QString &text, const QString &title, But
     if (hasResponder())
         return fitToButtons(ask(boxRequest(Kind::Question, text, title, buttons)).answer, buttons);
     return showBox(QMessageBox::Question, text, title, buttons);
+}
+
+Dialogs::Answer Dialogs::destructiveQuestion(const QString &text, const QString &title, Buttons buttons)
+{
+    if (hasResponder()) {
+        Request request = boxRequest(Kind::Question, text, title, buttons);
+        request.destructive = true;
+        return fitToButtons(ask(request).answer, buttons);
+    }
+    return showBox(QMessageBox::Question, text, title, buttons, true);
 }
 
 void Dialogs::error(const QString &text, const QString &title)

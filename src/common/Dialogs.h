@@ -29,6 +29,9 @@ public:
         QString fileName;         // save dialog: proposed name
         QString defaultSuffix;    // save dialog: extension added to a bare name
         QString dialogName;       // Modal: the dialog's object name
+        // A question whose OK/是 throws the user's work away: its default
+        // button, which Enter and Esc press, is 取消/否.
+        bool destructive = false;
     };
 
     // What a responder answers: the button, or the chosen path ("" = cancelled),
@@ -55,7 +58,8 @@ public:
     // at once as one line of UTF-8 JSON with the keys "kind" ("message",
     // "question", "error", "openFile", "saveFile", "folder", "modal"), "title",
     // "text", "buttons" ("ok", "okCancel", "yesNo", "continueReturn"), "directory", "filter",
-    // "fileName", "defaultSuffix" and "dialogName". Each request is answered by
+    // "fileName", "defaultSuffix", "dialogName" and "destructive" (true for a
+    // question whose OK/是 loses data). Each request is answered by
     // the next unused line of the file named by KELVO_DIALOG_ANSWERS (read anew
     // at every request, blank lines skipped): "ok", "cancel", "yes", "no",
     // "path:<path>" (a file dialog's choice) or "result:<n>" (a modal window's
@@ -68,8 +72,13 @@ public:
 
     // An OK-only message box.
     static void message(const QString &text, const QString &title = productTitle());
-    // A question with OK/Cancel or 是/否; returns the button chosen.
+    // A question with OK/Cancel or 是/否; returns the button chosen. OK/是 is
+    // the default button.
     static Answer question(const QString &text, const QString &title, Buttons buttons);
+    // A question whose OK/是 loses data (unsaved changes, a file replaced or
+    // deleted): the same text and buttons, but 取消/否 is the default, so that
+    // Enter and Esc keep the data.
+    static Answer destructiveQuestion(const QString &text, const QString &title, Buttons buttons);
     // The standard error box showing an error's text.
     static void error(const QString &text, const QString &title);
 

@@ -9,6 +9,9 @@
 
 TComboBox::TComboBox(bool editable, QWidget *parent) : QComboBox(parent)
 {
+    // A wheel turned over the form must not take the box and change its value
+    // on the way (Qt gives a Qt::WheelFocus widget the focus first).
+    setFocusPolicy(Qt::StrongFocus);
     // A kept value is shown as the placeholder, in the colour of a value.
     QPalette shown = palette();
     shown.setColor(QPalette::PlaceholderText, shown.color(QPalette::Text));

@@ -31,6 +31,7 @@ protected:
 
 private:
     void leaveEmptyState();
+    void openCalendar();
     void keep(const QString &text);
 
     QString m_keptText;

@@ -22,36 +22,36 @@ bool endsReadAsNumbers(const QByteArray &bytes)
 TInputRule::Verdict checkEmail(const QString &text, const QByteArray &bytes)
 {
     if (bytes.size() > 100)
-        return reject(QStringLiteral("输入数据太长！"), true);
+        return reject(QStringLiteral("输入数据太长！\n电子邮件地址最多100个字节（一个汉字计2个字节）。"), true);
     if (text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.')))
         return {};
-    return reject(QStringLiteral("电子邮件地址不合法"));
+    return reject(QStringLiteral("电子邮件地址不合法\n电子邮件地址须含有“@”和“.”，例如 name@example.com。"));
 }
 
 TInputRule::Verdict checkPhone(const QByteArray &bytes)
 {
     if (bytes.size() < 8 || bytes.size() > 11)
-        return reject(QStringLiteral("号码的位数不对，请重新输入！"));
+        return reject(QStringLiteral("号码的位数不对，请重新输入！\n电话和传真号码为8至11位数字，例如 01085551234。"));
     if (!endsReadAsNumbers(bytes))
-        return reject(QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！"));
+        return reject(QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！\n电话和传真号码为8至11位数字，不含“-”、空格和括号，例如 01085551234。"));
     return {};
 }
 
 TInputRule::Verdict checkZipCode(const QByteArray &bytes)
 {
     if (bytes.size() != 6)
-        return reject(QStringLiteral("邮编的位数不对，请重新输入！"));
+        return reject(QStringLiteral("邮编的位数不对，请重新输入！\n邮编为6位数字，例如 100032。"));
     if (!TInputRule::readsAsNumber(bytes))
-        return reject(QStringLiteral("邮编包含非法字符，只能输入数字。请重新输入！"));
+        return reject(QStringLiteral("邮编包含非法字符，只能输入数字。请重新输入！\n邮编为6位数字0至9，例如 100032。"));
     return {};
 }
 
 TInputRule::Verdict checkDigit(const QByteArray &bytes, int tag)
 {
     if (tag == TInputRule::kAdvertisementNumber && bytes.size() != 12)
-        return reject(QStringLiteral("广告编号只能是12位的数字！"));
+        return reject(QStringLiteral("广告编号只能是12位的数字！\n广告编号为12位数字0至9，例如 200701000123。"));
     if (!endsReadAsNumbers(bytes))
-        return reject(QStringLiteral("包含非法字符，只能输入数字。请重新输入！"));
+        return reject(QStringLiteral("包含非法字符，只能输入数字。请重新输入！\n此项只能填写数字0至9。"));
     return {};
 }
 

@@ -137,8 +137,8 @@ void TDataTree::DeleteFromTree()
         Dialogs::message(QStringLiteral("该文件已经打开，请先关闭该文件在删除它！"));
         return;
     }
-    if (Dialogs::question(QStringLiteral("您确定要删除该文件吗？"), productTitle(),
-                          Dialogs::Buttons::OkCancel)
+    if (Dialogs::destructiveQuestion(QStringLiteral("您确定要删除该文件吗？"), productTitle(),
+                                     Dialogs::Buttons::OkCancel)
         != Dialogs::Answer::Ok)
         return;
     if (QFileInfo(path).isFile() && QFile::remove(path))

@@ -206,8 +206,8 @@ bool TFrmChild::FormCloseQuery()
         return true;
     // Named from the document: while windows close one after another, the
     // frame's caption may already show the next maximised window.
-    return Dialogs::question(QStringLiteral("文件已经被修改，您确定要不保存文件而直接退出吗？"), m_document->FrameCaption(),
-                             Dialogs::Buttons::OkCancel)
+    return Dialogs::destructiveQuestion(QStringLiteral("文件已经被修改，您确定要不保存文件而直接退出吗？"),
+                                        m_document->FrameCaption(), Dialogs::Buttons::OkCancel)
         == Dialogs::Answer::Ok;
 }
 

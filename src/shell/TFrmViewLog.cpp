@@ -172,8 +172,8 @@ QStringList TFrmViewLog::Lines() const
 
 void TFrmViewLog::BitBtn1Click()
 {
-    if (Dialogs::question(QStringLiteral("您确实要清空日志吗？"), productTitle(),
-                          Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+    if (Dialogs::destructiveQuestion(QStringLiteral("您确实要清空日志吗？"), productTitle(),
+                                     Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
     // The file is emptied first, so a failed write leaves the list showing
     // what the file still holds.

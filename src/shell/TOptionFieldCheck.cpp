@@ -43,9 +43,9 @@ QString TOptionFieldCheck::Email(const QString &text)
     if (text.isEmpty())
         return QString();
     if (TextCodec::byteLength(text) > MaxEmailBytes)
-        return QStringLiteral("电子邮件过长!");
+        return QStringLiteral("电子邮件过长!\n电子邮件地址最多100个字节（一个汉字计2个字节）。");
     if (!text.contains(QLatin1Char('@')) || !text.contains(QLatin1Char('.')))
-        return QStringLiteral("电子邮件格式不合法，请重新输入!");
+        return QStringLiteral("电子邮件格式不合法，请重新输入!\n电子邮件地址须含有“@”和“.”，例如 name@example.com。");
     return QString();
 }
 
@@ -54,10 +54,10 @@ QString TOptionFieldCheck::ZipCode(const QString &text)
     if (text.isEmpty())
         return QString();
     if (TextCodec::byteLength(text) != ZipCodeBytes)
-        return QStringLiteral("邮政编码长度不合法,只能是6位!");
+        return QStringLiteral("邮政编码长度不合法,只能是6位!\n邮政编码为6位数字，例如 100032。");
     for (const QChar ch : text) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return QStringLiteral("邮政编码不合法,包含非法字符,只能包含数字0至9!");
+            return QStringLiteral("邮政编码不合法,包含非法字符,只能包含数字0至9!\n邮政编码为6位数字0至9，例如 100032。");
     }
     return QString();
 }

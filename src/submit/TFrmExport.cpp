@@ -252,8 +252,8 @@ void TFrmExport::BitBtn1Click()
     const QString dataTarget = folder + dataName;
     const QString pictureTarget = folder + pictureName;
     if (QFileInfo::exists(dataTarget) || QFileInfo::exists(pictureTarget)) {
-        if (Dialogs::question(QStringLiteral("数据文件或图片文件已经存在，要覆盖文件吗？"), productTitle(),
-                              Dialogs::Buttons::YesNo)
+        if (Dialogs::destructiveQuestion(QStringLiteral("数据文件或图片文件已经存在，要覆盖文件吗？"), productTitle(),
+                                         Dialogs::Buttons::YesNo)
             != Dialogs::Answer::Yes)
             return;
     }

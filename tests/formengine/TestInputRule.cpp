@@ -26,14 +26,14 @@ void leave(QLineEdit *edit, TInputRule::Kind kind)
     TControlEvents::forPanel(edit->parentWidget())->runExitRule(edit, kind);
 }
 
-const QString kLength = QStringLiteral("号码的位数不对，请重新输入！");
-const QString kPhoneChars = QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！");
-const QString kZipLength = QStringLiteral("邮编的位数不对，请重新输入！");
-const QString kZipChars = QStringLiteral("邮编包含非法字符，只能输入数字。请重新输入！");
-const QString kAdNumber = QStringLiteral("广告编号只能是12位的数字！");
-const QString kDigitChars = QStringLiteral("包含非法字符，只能输入数字。请重新输入！");
-const QString kEmail = QStringLiteral("电子邮件地址不合法");
-const QString kTooLong = QStringLiteral("输入数据太长！");
+const QString kLength = QStringLiteral("号码的位数不对，请重新输入！\n电话和传真号码为8至11位数字，例如 01085551234。");
+const QString kPhoneChars = QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！\n电话和传真号码为8至11位数字，不含“-”、空格和括号，例如 01085551234。");
+const QString kZipLength = QStringLiteral("邮编的位数不对，请重新输入！\n邮编为6位数字，例如 100032。");
+const QString kZipChars = QStringLiteral("邮编包含非法字符，只能输入数字。请重新输入！\n邮编为6位数字0至9，例如 100032。");
+const QString kAdNumber = QStringLiteral("广告编号只能是12位的数字！\n广告编号为12位数字0至9，例如 200701000123。");
+const QString kDigitChars = QStringLiteral("包含非法字符，只能输入数字。请重新输入！\n此项只能填写数字0至9。");
+const QString kEmail = QStringLiteral("电子邮件地址不合法\n电子邮件地址须含有“@”和“.”，例如 name@example.com。");
+const QString kTooLong = QStringLiteral("输入数据太长！\n电子邮件地址最多100个字节（一个汉字计2个字节）。");
 } // namespace
 
 class TestInputRule : public QObject {

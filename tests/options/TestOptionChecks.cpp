@@ -28,10 +28,10 @@ void TestOptionChecks::fieldChecks_data()
     QTest::addColumn<K>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    const QString tooLong = QStringLiteral("电子邮件过长!");
-    const QString badMail = QStringLiteral("电子邮件格式不合法，请重新输入!");
-    const QString zipLength = QStringLiteral("邮政编码长度不合法,只能是6位!");
-    const QString zipDigits = QStringLiteral("邮政编码不合法,包含非法字符,只能包含数字0至9!");
+    const QString tooLong = QStringLiteral("电子邮件过长!\n电子邮件地址最多100个字节（一个汉字计2个字节）。");
+    const QString badMail = QStringLiteral("电子邮件格式不合法，请重新输入!\n电子邮件地址须含有“@”和“.”，例如 name@example.com。");
+    const QString zipLength = QStringLiteral("邮政编码长度不合法,只能是6位!\n邮政编码为6位数字，例如 100032。");
+    const QString zipDigits = QStringLiteral("邮政编码不合法,包含非法字符,只能包含数字0至9!\n邮政编码为6位数字0至9，例如 100032。");
     QTest::newRow("empty e-mail passes") << K::Email << QString() << QString();
     QTest::newRow("e-mail without dot") << K::Email << QStringLiteral("info@example") << badMail;
     QTest::newRow("e-mail without at") << K::Email << QStringLiteral("info.example.com") << badMail;
@@ -53,9 +53,9 @@ void TestOptionChecks::fieldChecks_data()
     QTest::newRow("full-width digits") << K::ZipCode << QStringLiteral("１２３") << zipDigits;
     QTest::newRow("phone as the form checks it") << K::Phone << QStringLiteral("01012345678") << QString();
     QTest::newRow("phone too short") << K::Phone << QStringLiteral("1234567")
-                                     << QStringLiteral("号码的位数不对，请重新输入！");
+                                     << QStringLiteral("号码的位数不对，请重新输入！\n电话和传真号码为8至11位数字，例如 01085551234。");
     QTest::newRow("phone with a dash") << K::Phone << QStringLiteral("010-1234567")
-                                       << QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！");
+                                       << QStringLiteral("号码包含非法字符，只能输入数字。请重新输入！\n电话和传真号码为8至11位数字，不含“-”、空格和括号，例如 01085551234。");
     QTest::newRow("no check") << K::None << QStringLiteral("anything") << QString();
 }
 

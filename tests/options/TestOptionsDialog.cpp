@@ -359,13 +359,13 @@ void TestOptionsDialog::leavingAField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("advertiser e-mail without dot") << "LWOwnerEMail" << "info@example"
-                                                   << "电子邮件格式不合法，请重新输入!";
-    QTest::newRow("applicant e-mail too long") << "LWUnitEMail" << QString(101, QLatin1Char('a')) << "电子邮件过长!";
+                                                   << "电子邮件格式不合法，请重新输入!\n电子邮件地址须含有“@”和“.”，例如 name@example.com。";
+    QTest::newRow("applicant e-mail too long") << "LWUnitEMail" << QString(101, QLatin1Char('a')) << "电子邮件过长!\n电子邮件地址最多100个字节（一个汉字计2个字节）。";
     QTest::newRow("applicant zip with a letter") << "LWUnitZipCode" << "10008a"
-                                                 << "邮政编码不合法,包含非法字符,只能包含数字0至9!";
-    QTest::newRow("applicant zip too short") << "LWUnitZipCode" << "10008" << "邮政编码长度不合法,只能是6位!";
-    QTest::newRow("advertiser zip too short") << "LWOwnerZipcode" << "1000" << "邮政编码长度不合法,只能是6位!";
-    QTest::newRow("fax with a dash") << "LWOwnerFax" << "010-1234567" << "号码包含非法字符，只能输入数字。请重新输入！";
+                                                 << "邮政编码不合法,包含非法字符,只能包含数字0至9!\n邮政编码为6位数字0至9，例如 100032。";
+    QTest::newRow("applicant zip too short") << "LWUnitZipCode" << "10008" << "邮政编码长度不合法,只能是6位!\n邮政编码为6位数字，例如 100032。";
+    QTest::newRow("advertiser zip too short") << "LWOwnerZipcode" << "1000" << "邮政编码长度不合法,只能是6位!\n邮政编码为6位数字，例如 100032。";
+    QTest::newRow("fax with a dash") << "LWOwnerFax" << "010-1234567" << "号码包含非法字符，只能输入数字。请重新输入！\n电话和传真号码为8至11位数字，不含“-”、空格和括号，例如 01085551234。";
     QTest::newRow("address the code page lacks") << "LWUnitAddress" << QStringLiteral("路\U0001F3E0")
                                                  << QStringLiteral("“地址”中的字符“\U0001F3E0”无法保存，请改用其他字符!");
     QTest::newRow("good e-mail") << "LWUnitEMail" << "info@example.cn" << QString();
@@ -415,7 +415,7 @@ void TestOptionsDialog::okChecksTheFieldBeingLeft()
             QTRY_VERIFY(mail->hasFocus());
             mail->setText(QStringLiteral("nobody"));
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
-            QCOMPARE(m_seam->texts(Dialogs::Kind::Message), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!")});
+            QCOMPARE(m_seam->texts(Dialogs::Kind::Message), QStringList{QStringLiteral("电子邮件格式不合法，请重新输入!\n电子邮件地址须含有“@”和“.”，例如 name@example.com。")});
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QTRY_VERIFY(mail->hasFocus());
             QCOMPARE(readFile(m_install->configIni()), configBefore);

@@ -165,8 +165,11 @@ void TestDocuments::closingAnUntouchedNewDocumentAsks()
     m_dialogs->answer(Dialogs::Answer::Cancel);
     m_main->WindowClose1->trigger();
     QCOMPARE(m_dialogs->count(QStringLiteral("文件已经被修改，您确定要不保存文件而直接退出吗？")), 1);
+    // Its OK loses the changes: Enter and Esc must keep them.
+    QVERIFY(m_dialogs->requests().constLast().destructive);
     QVERIFY(child);
     QCOMPARE(m_main->TC->count(), 1);
+    m_dialogs->answer(Dialogs::Answer::Ok);
     m_main->WindowClose1->trigger();   // OK this time
     QTRY_VERIFY(child.isNull());
     QCOMPARE(m_main->TC->count(), 0);
@@ -325,7 +328,7 @@ void TestDocuments::inputRuleBlocksSave()
     QLineEdit *zip = field(child, "EdtZip");
     type(zip, QStringLiteral("1000"));
     m_main->FileSave1->trigger();
-    QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("邮编的位数不对，请重新输入！")}));
+    QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("邮编的位数不对，请重新输入！\n邮编为6位数字，例如 100032。")}));
     QCOMPARE(readFile(path), before);
     QVERIFY(!child->Document()->FormData().validate());
     QTRY_VERIFY(zip->hasFocus());
@@ -348,6 +351,7 @@ void TestDocuments::ruleOfAClosedDocumentDoesNotBlockSave()
     type(field(active(), "EdtZip"), QStringLiteral("1000"));
     m_main->FileSave1->trigger();
     QVERIFY(!active()->Document()->FormData().validate());
+    m_dialogs->answer(Dialogs::Answer::Ok);
     m_main->WindowClose1->trigger();   // OK: the changes go
     QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
 
@@ -495,6 +499,7 @@ void TestDocuments::closingAWindowBehindKeepsTheExportedRule()
     m_main->MdiArea->setActiveSubWindow(behind);
     m_main->MdiArea->setActiveSubWindow(front);
     QVERIFY(!m_main->FilePrint->isEnabled());
+    m_dialogs->answer(Dialogs::Answer::Ok);
     behind->close();   // asked, OK
     QTRY_VERIFY(behind.isNull());
     QCOMPARE(active(), front);
@@ -576,6 +581,7 @@ void TestDocuments::recentFilesOnClose()
     active()->close();
     QVERIFY(m_main->OpenDataFile(b));
     type(field(active(), "EdtName"), QStringLiteral("丙"));
+    m_dialogs->answerAll(Dialogs::Answer::Ok);
     active()->close();   // changed: asked, OK, not remembered
     m_main->Docs().NewDocument(0)->close();
     QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
@@ -749,10 +755,12 @@ void TestDocuments::deleteFromTree()
     tree.ItemDelete->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("您确定要删除该文件吗？")}));
     QCOMPARE(m_dialogs->requests().at(0).buttons, Dialogs::Buttons::OkCancel);
+    QVERIFY(m_dialogs->requests().at(0).destructive);
     QVERIFY(QFile::exists(victim));
 
     m_dialogs->clear();
     QVERIFY(tree.PrepareTreeMenu(treeIndex(victim)));
+    m_dialogs->answer(Dialogs::Answer::Ok);
     tree.ItemDelete->trigger();
     QVERIFY(!QFile::exists(victim));
     QCOMPARE(m_main->SysLog().PendingLines().filter(victim).size(), 1);
@@ -764,6 +772,7 @@ void TestDocuments::deleteFromTree()
     QVERIFY(tree.PrepareTreeMenu(treeIndex(gone)));
     QFile::remove(gone);
     m_dialogs->clear();
+    m_dialogs->answer(Dialogs::Answer::Ok);
     tree.ItemDelete->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList({QStringLiteral("您确定要删除该文件吗？"),
                                               QStringLiteral("该文件无法删除，或者不存在！")}));
@@ -776,6 +785,7 @@ void TestDocuments::deleteFromTree()
         m_main->RefreshTree();
         QVERIFY(tree.PrepareTreeMenu(treeIndex(locked)));
         m_dialogs->clear();
+        m_dialogs->answer(Dialogs::Answer::Ok);
         tree.ItemDelete->trigger();
         QCOMPARE(m_dialogs->texts().last(), QStringLiteral("该文件无法删除，或者不存在！"));
         QVERIFY(QFile::exists(locked));
@@ -860,6 +870,7 @@ void TestDocuments::wholeRoad()
     QCOMPARE(child->Caption(), m_dataPath + "copy.dda");
     QVERIFY(TextCodec::decode(readFile(m_dataPath + "copy.dda")).contains(QStringLiteral("板蓝根")));
     m_main->Docs().NewDocument(1);
+    m_dialogs->answer(Dialogs::Answer::Ok);
     m_main->WindowCloseAll1->trigger();
     QTRY_VERIFY(m_main->Docs().Documents().isEmpty());
     QVERIFY(!m_main->FileSave1->isEnabled());

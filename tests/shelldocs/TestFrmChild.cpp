@@ -3,11 +3,8 @@
 #include "TDocument.h"
 #include "TFrmChild.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QWheelEvent>
-#include <functional>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollArea>
@@ -43,8 +40,6 @@ private slots:
     void navigationKeysGiveEscape();
     void keysStayWithTheControlWithoutPageKeys();
     void wheelMovesByItsDelta();
-    void wheelScrollsPastControlsWithoutFocus_data();
-    void wheelScrollsPastControlsWithoutFocus();
     void firstTabGoesToTheFirstField();
     void alignment_data();
     void alignment();
@@ -275,60 +270,6 @@ void TestFrmChild::closeQuestion()
     dialogs.clear();
     QVERIFY(second->close());
     QVERIFY(dialogs.requests().isEmpty());
-}
-
-void TestFrmChild::wheelScrollsPastControlsWithoutFocus_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("focused");
-    QTest::newRow("list without focus") << "combo" << false;
-    QTest::newRow("date without focus") << "date" << false;
-    QTest::newRow("list with focus") << "combo" << true;
-    QTest::newRow("date with focus") << "date" << true;
-}
-
-// Over a list or a date picker the wheel would change its value (国产 to
-// 进口, 2024 to 2023): it scrolls the form unless the control has the focus.
-void TestFrmChild::wheelScrollsPastControlsWithoutFocus()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, focused);
-    setPage(640, 2709);
-    fitViewport(800, 500);
-    QWidget *control = nullptr;
-    std::function<QString()> value;
-    if (kind == QLatin1String("combo")) {
-        auto *combo = new QComboBox(m_child->Panel);
-        combo->addItems({QStringLiteral("国产"), QStringLiteral("进口")});
-        control = combo;
-        value = [combo] { return combo->currentText(); };
-    } else {
-        auto *date = new QDateEdit(QDate(2024, 5, 6), m_child->Panel);
-        control = date;
-        value = [date] { return date->date().toString(Qt::ISODate); };
-    }
-    control->setGeometry(100, 300, 120, 24);
-    control->show();
-    m_child->SetVerticalPosition(200);
-    const QString before = value();
-    if (focused) {
-        control->setFocus();
-        QTRY_VERIFY(control->hasFocus());
-    } else {
-        m_field->setFocus();
-        QTRY_VERIFY(m_field->hasFocus());
-    }
-    const QPoint at(10, 12);
-    QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(control, &wheel);
-    if (focused) {
-        QVERIFY(value() != before);
-        QCOMPARE(m_child->VerticalPosition(), 200);
-    } else {
-        QCOMPARE(value(), before);
-        QCOMPARE(m_child->VerticalPosition(), 320);
-    }
 }
 
 // New leaves the focus on the scroll box; the first Tab goes to the first

@@ -46,6 +46,9 @@ Dialogs::Reply DialogScript::reply(const Dialogs::Request &request, QDialog *mod
             reply.answer = m_standingAnswer;
             return reply;
         }
+        // Enter presses the default button: 取消/否 where OK/是 loses data.
+        if (request.destructive)
+            reply.answer = Dialogs::Answer::Cancel;
         break;
     }
     return m_responder ? m_responder(request, modal) : reply;

@@ -30,8 +30,9 @@ public:
     void handleModal(ModalHandler handler);
 
     // What every request gets when nothing is queued for it. Without these a
-    // message gets OK, a question OK or 是, a file dialog "cancelled" and a
-    // modal window is closed at once with result 0, unseen.
+    // message gets OK, a question OK or 是 (取消 or 否 where that keeps data
+    // the other would lose), a file dialog "cancelled" and a modal window is
+    // closed at once with result 0, unseen.
     void answerAll(Dialogs::Answer answer) { m_standingAnswer = answer; m_hasStandingAnswer = true; }
     void handleModals(ModalHandler handler) { m_standingModal = std::move(handler); }
     // Answers every request itself (after the queues), in place of the above.
