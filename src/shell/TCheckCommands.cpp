@@ -39,9 +39,10 @@ QWidget *focusTarget(QWidget *panel, int tag)
 
 } // namespace
 
+// Owned by the main window's own pointer, not by the window as a QObject
+// parent, and gone before the window's documents manager.
 TCheckCommands::TCheckCommands(TFrmMain &main, TDocManager &documents)
-    : QObject(&main)
-    , m_main(main)
+    : m_main(main)
     , m_documents(documents)
     , m_check(main.Kinds())
 {
@@ -74,10 +75,7 @@ TCheckCommands::TCheckCommands(TFrmMain &main, TDocManager &documents)
     m_documents.SetHandOffCheck([this](const QString &dataFile) { return MayHandOff(dataFile); });
 }
 
-TCheckCommands::~TCheckCommands()
-{
-    m_documents.SetHandOffCheck({});
-}
+TCheckCommands::~TCheckCommands() = default;
 
 QList<TFormProblem> TCheckCommands::Check(TDocument *document)
 {
