@@ -3,12 +3,13 @@ BUILD      ?= build
 BENCHBUILD ?= build-release
 CHECKBUILD ?= build-check
 FUZZBUILD  ?= build-fuzz
+TSANBUILD  ?= build-tsan
 # Seconds each fuzz target runs; FUZZ_JOBS targets run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 1
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test check fuzz bench package clean
+.PHONY: deps build run test check tsan fuzz bench package clean
 
 deps:
 	@bash scripts/install-deps
@@ -31,6 +32,13 @@ check: deps
 	cmake --build $(CHECKBUILD) -j $(JOBS)
 	bash scripts/run-check $(CHECKBUILD) $(JOBS)
 
+# The updater's threads and the tree's lister under ThreadSanitizer: a small
+# build of its own with only what those threads run.
+tsan: deps
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DKELVO_TSAN=ON
+	cmake --build $(TSANBUILD) -j $(JOBS)
+	cd $(TSANBUILD) && ctest --output-on-failure
+
 # libFuzzer targets for the readers, built with clang and the sanitizers;
 # each runs FUZZ_SECONDS from its seed corpus under tests/fuzz/corpus/.
 fuzz: deps
@@ -50,4 +58,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD) $(FUZZBUILD) $(TSANBUILD)

@@ -1,0 +1,20 @@
+# Runs the planted-fault program as a test runs any program, and passes only
+# when its undefined-behaviour report reached the reports folder. The report
+# is then moved aside, so that it is this test's finding alone.
+execute_process(COMMAND ${PROGRAM} 5 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the planted fault did not stop the program")
+endif()
+file(GLOB found ${REPORTS}/*.sanitizer_planted_fault.*)
+if(NOT found)
+  message(FATAL_ERROR "the planted fault's report is not in ${REPORTS}; the program wrote: ${errors}")
+endif()
+file(MAKE_DIRECTORY ${EXPECTED})
+foreach(report ${found})
+  file(READ ${report} text)
+  if(NOT text MATCHES "runtime error: signed integer overflow")
+    message(FATAL_ERROR "${report} is not the planted fault's report:\n${text}")
+  endif()
+  get_filename_component(name ${report} NAME)
+  file(RENAME ${report} ${EXPECTED}/${name})
+endforeach()
