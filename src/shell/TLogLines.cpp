@@ -123,8 +123,8 @@ void TLogLines::SaveCopy(const QString &path)
     copy.setDirectWriteFallback(true);
     bool written = copy.open(QIODevice::WriteOnly);
     for (qsizetype i = 0; written && i < m_index.Count(); ++i) {
-        // The line as shown: decoded and written in the log's code page again.
-        const QByteArray line = TextCodec::encode(TextCodec::decode(lineBytes(i, m_index.Length(i)))) + "\r\n";
+        // The line's own bytes, as the list holds them.
+        const QByteArray line = lineBytes(i, m_index.Length(i)) + "\r\n";
         written = copy.write(line) == line.size();
     }
     if (!written || !copy.commit())

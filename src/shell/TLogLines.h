@@ -27,7 +27,8 @@ public:
     void IndexAll();
     // Every line as shown.
     QStringList AllLines();
-    // Writes the lines as shown, each ended by CR LF; throws KelvoError.
+    // Writes the lines as shown, each with its own bytes and ended by CR LF;
+    // throws KelvoError.
     void SaveCopy(const QString &path);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
