@@ -165,13 +165,15 @@ void TestThreads::treeListedWhileFolderChanges()
     QVERIFY(listings.load() >= 3);
 }
 
-// A lister asked from another thread answers on that thread.
+// A lister asked from another thread answers on that thread, pairing the
+// rows it is given with what it read.
 void TestThreads::listerAnswersOnItsThread()
 {
     QTemporaryDir dir;
     makeFolder(dir.path(), 500, 5);
     std::mutex mutex;
     QList<quint64> tickets;
+    QList<TFileTreeEntry> rows;
     std::thread worker([&] {
         TFileTreeLister lister{QLocale()};
         QObject::connect(&lister, &TFileTreeLister::Listed, &lister,
@@ -179,9 +181,16 @@ void TestThreads::listerAnswersOnItsThread()
                              std::lock_guard<std::mutex> lock(mutex);
                              if (listing.entries.size() == 505)
                                  tickets << ticket;
+                             rows = listing.entries;
                          }, Qt::DirectConnection);
-        for (quint64 ticket = 1; ticket <= 5; ++ticket)
-            lister.List(ticket, dir.path());
+        for (quint64 ticket = 1; ticket <= 5; ++ticket) {
+            QList<TFileTreeEntry> shown;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                shown = rows;
+            }
+            lister.List(ticket, dir.path(), shown);
+        }
     });
     worker.join();
     std::lock_guard<std::mutex> lock(mutex);
