@@ -1,4 +1,4 @@
-# make run | make test | make check | make fuzz | make bench | make package
+# make run | make test | make check | make fuzz | make bench | make package | make windows | make windows-test
 BUILD      ?= build
 BENCHBUILD ?= build-release
 CHECKBUILD ?= build-check
@@ -9,7 +9,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 1
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build run test check tsan fuzz bench package clean
+WINBUILD   ?= build-windows
+
+.PHONY: deps build run test check tsan fuzz bench package windows windows-test clean
 
 deps:
 	@bash scripts/install-deps
@@ -57,5 +59,16 @@ bench: deps
 package: build
 	cmake --build $(BUILD) --target package
 
+# The Windows installer $(WINBUILD)/kelvo-<version>-setup.exe, cross-built with
+# mingw-w64 against a Qt built once into ~/.cache/kelvo-windows (the native
+# build makes the forms, the manual and the pictures).
+windows: build
+	bash scripts/windows/build $(BUILD) $(WINBUILD)
+
+# The test areas that run under Wine, then the installer under Wine: installed
+# silently, Kelvo, KelvoPrt and update from the installed tree, uninstalled.
+windows-test: windows
+	bash scripts/windows/test $(WINBUILD)
+
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD) $(FUZZBUILD) $(TSANBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(CHECKBUILD) $(FUZZBUILD) $(TSANBUILD) $(WINBUILD)

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+// Qt looks at a folder's access rights on NTFS only while this is non-zero.
+extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
+#endif
+
 namespace {
 
 const char *const RecordFileName = "Kelvo.conf";
@@ -35,7 +40,16 @@ FilePlaces::FilePlaces(const QString &configFolder, const QString &dataFolder)
 FilePlaces FilePlaces::forProgram(const QString &executablePath)
 {
     const QFileInfo program(executablePath);
-    if (QFileInfo(program.absolutePath()).isWritable())
+#ifdef Q_OS_WIN
+    // Without it a folder under Program Files that only administrators may
+    // change reads as writable.
+    ++qt_ntfs_permission_lookup;
+    const bool writable = QFileInfo(program.absolutePath()).isWritable();
+    --qt_ntfs_permission_lookup;
+#else
+    const bool writable = QFileInfo(program.absolutePath()).isWritable();
+#endif
+    if (writable)
         return FilePlaces();
     const QString config = userConfigFolder();
     // The files opened there later expect the folder to stand.

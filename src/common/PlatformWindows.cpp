@@ -2,7 +2,7 @@
 
 #ifdef Q_OS_WIN
 
-#include <QSettings>
+#include <QDir>
 #include <QWidget>
 
 #include <windows.h>
@@ -78,6 +78,25 @@ HWND locate(const QString &className, const QString &title)
     return search.found;
 }
 
+bool setText(HKEY key, const wchar_t *name, const QString &value)
+{
+    const std::wstring text = wide(value);
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
+                          DWORD((text.size() + 1) * sizeof(wchar_t)))
+        == ERROR_SUCCESS;
+}
+
+bool writeRecord(HKEY hive, const QString &rootPath, const QString &version)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(hive, L"Software\\Tamrel\\Kelvo", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const bool written = setText(key, L"SetupPath", rootPath) && setText(key, L"Version", version);
+    RegCloseKey(key);
+    return written;
+}
+
 } // namespace
 
 PlatformWindows::PlatformWindows() = default;
@@ -91,12 +110,11 @@ PlatformWindows::~PlatformWindows()
 
 void PlatformWindows::registerInstallation(const QString &rootPath, const QString &version)
 {
-    // Writing HKLM needs rights the user may not have; that is ignored.
-    QSettings record(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tamrel\\Kelvo"),
-                     QSettings::NativeFormat);
-    record.setValue(QStringLiteral("SetupPath"), rootPath);
-    record.setValue(QStringLiteral("Version"), version);
-    record.sync();
+    // Writing HKLM needs rights the user may not have: then the record goes
+    // to the user's own hive; a failure there too is ignored.
+    const QString root = QDir::toNativeSeparators(rootPath);
+    if (!writeRecord(HKEY_LOCAL_MACHINE, root, version))
+        writeRecord(HKEY_CURRENT_USER, root, version);
 }
 
 bool PlatformWindows::isSimplifiedChineseSystem()

@@ -12,6 +12,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#include <string>
 #else
 #include <QLockFile>
 #endif
@@ -110,6 +113,47 @@ void SingleInstance::release()
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;
+}
+
+#elif defined(Q_OS_WIN)
+
+bool SingleInstance::tryAcquire()
+{
+    if (m_mutex)
+        return true;
+    const std::wstring atomName = m_name.toStdWString();
+    const std::wstring mutexName = (QStringLiteral("Local\\") + m_name).toStdWString();
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    if (!mutex)
+        return false;
+    const DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return false;   // a live instance holds it
+    }
+    // The mutex is ours, so an atom already there is one a crashed instance left.
+    ATOM atom = GlobalFindAtomW(atomName.c_str());
+    if (atom == 0)
+        atom = GlobalAddAtomW(atomName.c_str());
+    if (atom == 0) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return false;
+    }
+    m_mutex = mutex;
+    m_atom = atom;
+    return true;
+}
+
+void SingleInstance::release()
+{
+    if (!m_mutex)
+        return;
+    GlobalDeleteAtom(m_atom);
+    m_atom = 0;
+    ReleaseMutex(static_cast<HANDLE>(m_mutex));
+    CloseHandle(static_cast<HANDLE>(m_mutex));
+    m_mutex = nullptr;
 }
 
 #else

@@ -7,8 +7,10 @@ class QLockFile;
 // One running instance per program and per user: a lock file in the user's
 // runtime folder. A lock left by a crashed instance is taken over.
 // On Unix the lock is an flock() on that file, which the kernel drops when
-// the process ends however it ends; elsewhere it is a QLockFile with stale
-// detection by process id.
+// the process ends however it ends. On Windows it is a global atom of the
+// name, as other programs look for it, with a named mutex beside it that the
+// system releases when the process ends: an atom a crashed instance left is
+// taken over. Elsewhere it is a QLockFile with stale detection by process id.
 class SingleInstance {
 public:
     enum class Result { Acquired, Held, Unavailable };
@@ -33,6 +35,9 @@ private:
     QString m_path;   // a lock of its own path, else one in the runtime folder
 #ifdef Q_OS_UNIX
     int m_fd = -1;
+#elif defined(Q_OS_WIN)
+    void *m_mutex = nullptr;
+    unsigned short m_atom = 0;
 #else
     std::unique_ptr<QLockFile> m_lock;
 #endif

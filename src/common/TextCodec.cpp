@@ -3,9 +3,48 @@
 #include <QtEndian>
 #include <QVector>
 
+#ifdef Q_OS_WIN
+#include "CodePage936.h"
+#else
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#endif
+
+namespace {
+
+bool isAscii(const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+QByteArray encodeCounting(const QString &text, int *lost)
+{
+    if (isAscii(text)) {
+        *lost = 0;
+        return text.toLatin1();
+    }
+    return CodePage936::encode(text, lost);
+}
+
+QString decodeCounting(const QByteArray &bytes, int *invalid)
+{
+    return CodePage936::decode(bytes, invalid);
+}
+
+} // namespace
+
+#else
 
 // Code page 936 through iconv's "CP936": its strict "GB2312" maps A1A4 to
 // U+30FB instead of U+00B7 and rejects every GBK-only character.
@@ -54,15 +93,6 @@ Converter &decoder()
 {
     thread_local Converter c(kUtf16, kCodePage);
     return c;
-}
-
-bool isAscii(const QString &text)
-{
-    for (QChar ch : text) {
-        if (ch.unicode() >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 // Converts text to code page 936; every character the code page lacks is
@@ -184,6 +214,8 @@ QString decodeCounting(const QByteArray &bytes, int *invalid)
 }
 
 } // namespace
+
+#endif
 
 QString TextCodec::decode(const QByteArray &bytes)
 {

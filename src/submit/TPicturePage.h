@@ -13,7 +13,8 @@ class QWindow;
 // the viewer program KelvoWeb of the installation, so that Kelvo never loads
 // the Web engine: its window is taken into the tab where the window system
 // allows it, and otherwise shown on its own while the tab says where the
-// page is. The viewer ends with this widget.
+// page is. The viewer ends with this widget. On Windows the user's default
+// browser shows the page, and the tab says so.
 class TPicturePage : public QWidget {
     Q_OBJECT
 public:

@@ -7,7 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace TestSupport {
 
@@ -36,6 +42,23 @@ QStringList folderEntries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+#ifdef Q_OS_WIN
+
+FileSizeLimit::FileSizeLimit(rlim_t) {}
+FileSizeLimit::~FileSizeLimit() = default;
+
+bool FileSizeLimit::available()
+{
+    return false;
+}
+
+#else
+
+bool FileSizeLimit::available()
+{
+    return true;
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     getrlimit(RLIMIT_FSIZE, &m_old);
@@ -51,11 +74,22 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, m_oldHandler);
 }
 
+#endif
+
 StderrCapture::StderrCapture()
 {
+#ifdef Q_OS_WIN
+    QTemporaryFile named(QDir::tempPath() + QStringLiteral("/kelvo-stderr-XXXXXX"));
+    named.setAutoRemove(false);
+    named.open();
+    m_path = QFile::encodeName(named.fileName());
+    named.close();
+    m_file = _open(m_path.constData(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+#else
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/kelvo-stderr-XXXXXX";
     m_file = mkstemp(pattern.data());
     m_path = pattern;
+#endif
     std::fflush(stderr);
     m_saved = dup(STDERR_FILENO);
     dup2(m_file, STDERR_FILENO);

@@ -328,6 +328,8 @@ void TestIniFile::failedWriteKeepsFile()
     IniFile ini(path);
     const QString big(4000, QLatin1Char('x'));
     QString message;
+    if (fullDisk && !FileSizeLimit::available())
+        QSKIP("no file size limit on this system");
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (fullDisk) {

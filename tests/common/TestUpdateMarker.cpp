@@ -35,6 +35,8 @@ void TestUpdateMarker::findsTheMarkerInAnyCase()
     QTemporaryDir dir;
     for (const QString &name : files)
         writeFile(dir.filePath(name), "NoMsg\r\n");
+    if (QDir(dir.path()).entryList(QDir::Files).size() < files.size())
+        QSKIP("names that differ in case only are one file here");
     // A folder of the marker's name is no marker.
     QDir(dir.path()).mkdir(QStringLiteral("NoMsg.DAT"));
     QStringList expected;

@@ -5,6 +5,7 @@
 #include "TextCodec.h"
 #include "XmlDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,15 +73,22 @@ void TestXmlDocument::loadErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("mentions");
+    // Messages name files as the system writes paths; the system's own text follows.
+    const auto shown = [](const QString &path) { return QDir::toNativeSeparators(path); };
+#ifdef Q_OS_WIN
+    const QString noSuchFile = QStringLiteral("File not found");
+#else
+    const QString noSuchFile = QStringLiteral("No such file");
+#endif
     QTest::newRow("tag mismatch")
         << fixture(QStringLiteral("malformed.xml"))
-        << QStringList{QStringLiteral("文件“%1”不是格式正确的 XML 文档").arg(fixture(QStringLiteral("malformed.xml"))),
+        << QStringList{QStringLiteral("文件“%1”不是格式正确的 XML 文档").arg(shown(fixture(QStringLiteral("malformed.xml")))),
                        QStringLiteral("第 4 行"), QStringLiteral("不一致"), "AdvInfo"};
     QTest::newRow("missing file") << fixture(QStringLiteral("absent.xml"))
-                                  << QStringList{QStringLiteral("无法读取文件“%1”：文件不存在").arg(fixture(QStringLiteral("absent.xml"))),
-                                                 "No such file"};
+                                  << QStringList{QStringLiteral("无法读取文件“%1”：文件不存在").arg(shown(fixture(QStringLiteral("absent.xml")))),
+                                                 noSuchFile};
     QTest::newRow("a folder") << QStringLiteral(KELVO_FIXTURES)
-                              << QStringList{QStringLiteral(KELVO_FIXTURES), QStringLiteral("文件夹")};
+                              << QStringList{shown(QStringLiteral(KELVO_FIXTURES)), QStringLiteral("文件夹")};
 }
 
 void TestXmlDocument::loadErrors()
@@ -146,7 +154,9 @@ void TestXmlDocument::parseErrorsInWords()
     }
     const QStringList lines = message.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.at(0).startsWith(QStringLiteral("文件“/data/申请表.dda”不是格式正确的 XML 文档：")), qPrintable(message));
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("文件“%1”不是格式正确的 XML 文档：")
+                                        .arg(QDir::toNativeSeparators(QStringLiteral("/data/申请表.dda")))),
+             qPrintable(message));
     QVERIFY2(lines.at(0).contains(problem) && lines.at(0).endsWith(QStringLiteral("。")), qPrintable(message));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("（")) && lines.at(1).contains(parser, Qt::CaseInsensitive),
              qPrintable(message));
@@ -226,6 +236,8 @@ void TestXmlDocument::failedSaveKeepsTarget()
     XmlDocument doc = XmlDocument::create(QStringLiteral("Session"));
     doc.root().appendChild(QStringLiteral("A")).setText(QString(5000, QLatin1Char('n')));
     QString message;
+    if (fullDisk && !FileSizeLimit::available())
+        QSKIP("no file size limit on this system");
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (fullDisk)

@@ -32,8 +32,12 @@ void TestRegistry::isolate(const QString &home)
     qputenv("KELVO_REGISTRY_FILE", QFile::encodeName(home + QStringLiteral("/registry.conf")));
     qunsetenv("KELVO_DIALOG_RECORD");
     qunsetenv("KELVO_DIALOG_ANSWERS");
+#ifndef Q_OS_WIN
+    // (Wine passes none of the host's QT_ variables on: there the tests run
+    // on Qt's Windows platform, on the X server of scripts/windows/test.)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 }
 
 int TestRegistry::runAll(const QStringList &arguments)

@@ -1,0 +1,15 @@
+# The Windows build's view of the native build (KELVO_HOST_BUILD): the tools
+# that run at build time, and what they made for the installation tree.
+set(KELVO_HOST_BUILD "" CACHE PATH "A native build of the same sources (make build)")
+if(NOT EXISTS ${KELVO_HOST_BUILD}/CMakeCache.txt)
+  message(FATAL_ERROR "KELVO_HOST_BUILD must name a native build of Kelvo")
+endif()
+foreach(_tool kelvo_iconmaker:tools/icon kelvo_picturemaker:tools/splash)
+  string(REPLACE ":" ";" _parts ${_tool})
+  list(GET _parts 0 _name)
+  list(GET _parts 1 _dir)
+  add_executable(${_name} IMPORTED)
+  set_target_properties(${_name} PROPERTIES IMPORTED_LOCATION ${KELVO_HOST_BUILD}/${_dir}/${_name})
+endforeach()
+set(KELVO_FORMS_OUT_DIR ${KELVO_HOST_BUILD}/forms-out)
+set(KELVO_HELP_OUT_DIR ${KELVO_HOST_BUILD}/help-out)
