@@ -36,6 +36,9 @@ SingleInstance::SingleInstance(SingleInstance &&other) noexcept
     , m_path(std::move(other.m_path))
 #ifdef Q_OS_UNIX
     , m_fd(std::exchange(other.m_fd, -1))
+#elif defined(Q_OS_WIN)
+    , m_file(std::exchange(other.m_file, nullptr))
+    , m_atom(std::exchange(other.m_atom, 0))
 #else
     , m_lock(std::move(other.m_lock))
 #endif
@@ -117,43 +120,48 @@ void SingleInstance::release()
 
 #elif defined(Q_OS_WIN)
 
-bool SingleInstance::tryAcquire()
+SingleInstance::Result SingleInstance::acquire()
 {
-    if (m_mutex)
-        return true;
-    const std::wstring atomName = m_name.toStdWString();
-    const std::wstring mutexName = (QStringLiteral("Local\\") + m_name).toStdWString();
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
-    if (!mutex)
-        return false;
-    const DWORD waited = WaitForSingleObject(mutex, 0);
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return false;   // a live instance holds it
+    if (m_file)
+        return Result::Acquired;
+    if (!m_path.isEmpty())
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Opened for no one else to open, and gone with the handle: the system
+    // closes it when the process ends however it ends.
+    const std::wstring path = QDir::toNativeSeparators(lockPath()).toStdWString();
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Access is denied to a lock file still being deleted by its holder.
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? Result::Held
+                                                                                : Result::Unavailable;
     }
-    // The mutex is ours, so an atom already there is one a crashed instance left.
-    ATOM atom = GlobalFindAtomW(atomName.c_str());
-    if (atom == 0)
-        atom = GlobalAddAtomW(atomName.c_str());
-    if (atom == 0) {
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-        return false;
+    if (m_path.isEmpty()) {
+        // The file is ours, so an atom already there is one a crashed instance left.
+        const std::wstring name = m_name.toStdWString();
+        ATOM atom = GlobalFindAtomW(name.c_str());
+        if (atom == 0)
+            atom = GlobalAddAtomW(name.c_str());
+        if (atom == 0) {
+            CloseHandle(file);
+            return Result::Unavailable;
+        }
+        m_atom = atom;
     }
-    m_mutex = mutex;
-    m_atom = atom;
-    return true;
+    m_file = file;
+    return Result::Acquired;
 }
 
 void SingleInstance::release()
 {
-    if (!m_mutex)
+    if (!m_file)
         return;
-    GlobalDeleteAtom(m_atom);
+    if (m_atom != 0)
+        GlobalDeleteAtom(m_atom);
     m_atom = 0;
-    ReleaseMutex(static_cast<HANDLE>(m_mutex));
-    CloseHandle(static_cast<HANDLE>(m_mutex));
-    m_mutex = nullptr;
+    CloseHandle(static_cast<HANDLE>(m_file));
+    m_file = nullptr;
 }
 
 #else

@@ -7,10 +7,11 @@ class QLockFile;
 // One running instance per program and per user: a lock file in the user's
 // runtime folder. A lock left by a crashed instance is taken over.
 // On Unix the lock is an flock() on that file, which the kernel drops when
-// the process ends however it ends. On Windows it is a global atom of the
-// name, as other programs look for it, with a named mutex beside it that the
-// system releases when the process ends: an atom a crashed instance left is
-// taken over. Elsewhere it is a QLockFile with stale detection by process id.
+// the process ends however it ends. On Windows the lock file is held open
+// for no one else (the system closes it with the process), and a named
+// instance also registers the global atom of its name, as other programs
+// look for it; an atom a crashed instance left is taken over. Elsewhere it
+// is a QLockFile with stale detection by process id.
 class SingleInstance {
 public:
     enum class Result { Acquired, Held, Unavailable };
@@ -36,7 +37,7 @@ private:
 #ifdef Q_OS_UNIX
     int m_fd = -1;
 #elif defined(Q_OS_WIN)
-    void *m_mutex = nullptr;
+    void *m_file = nullptr;
     unsigned short m_atom = 0;
 #else
     std::unique_ptr<QLockFile> m_lock;
