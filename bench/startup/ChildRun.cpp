@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "SettledLine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,7 +28,7 @@ double nowMs()
 } // namespace
 
 ChildRun ChildRun::run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-                       const QString &errorFile)
+                       const QString &errorFile, const std::function<void()> &whenSettled)
 {
     ChildRun result;
     int out[2];
@@ -69,6 +70,7 @@ ChildRun ChildRun::run(const QString &program, const QStringList &arguments, con
 
     QByteArray output;
     bool timedOut = false;
+    bool ended = false;   // by this run, after whenSettled
     for (;;) {
         pollfd p{out[0], POLLIN, 0};
         const int ready = poll(&p, 1, TimeoutMs);
@@ -89,6 +91,14 @@ ChildRun ChildRun::run(const QString &program, const QStringList &arguments, con
             result.exposedMs = nowMs() - start;
         if (result.shownMs < 0 && output.contains("shown\n"))
             result.shownMs = nowMs() - start;
+        if (result.settledMs < 0 && output.contains("settled\n")) {
+            result.settledMs = nowMs() - start - SettledLine::QuietMs;
+            if (whenSettled) {
+                whenSettled();
+                ended = true;
+                kill(pid, SIGTERM);
+            }
+        }
     }
     close(out[0]);
     if (timedOut)
@@ -100,6 +110,8 @@ ChildRun ChildRun::run(const QString &program, const QStringList &arguments, con
     }
     result.endedMs = nowMs() - start;
     result.peakKb = usage.ru_maxrss;
-    result.ok = !timedOut && result.shownMs >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool endedWell = ended ? WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                                 : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.ok = !timedOut && result.shownMs >= 0 && endedWell;
     return result;
 }

@@ -1,9 +1,11 @@
 // The yardstick: an empty 1024×768 main window, no attributes set. Like
-// Kelvo under KELVO_EXIT_WHEN_SHOWN, and through the same code, it prints
-// "exposed" when the window system first shows the window (its first expose
-// event), "shown" once it has been painted (its first paint event, then one
-// turn of the event loop), and quits.
+// Kelvo under KELVO_EXIT_WHEN_SHOWN=settled, and through the same code, it
+// prints "exposed" when the window system first shows the window (its first
+// expose event), "shown" once it has been painted (its first paint event,
+// then one turn of the event loop), "settled" when nothing has painted for a
+// while after that, and quits.
 #include "ExposedLine.h"
+#include "SettledLine.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,10 +21,9 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [] {
                 std::fputs("shown\n", stdout);
                 std::fflush(stdout);
-                close();
             });
         }
         return QMainWindow::event(event);
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     BareWindow window;
     ExposedLine exposed(&window);
+    const SettledLine settled([&window] { QTimer::singleShot(0, &window, &QWidget::close); });
     window.resize(1024, 768);
     window.show();
     return app.exec();

@@ -1,12 +1,18 @@
 // Start-up of Kelvo as a user meets it: on an X server with a window manager
-// (Xvfb and openbox), from the process start to its main window being on
-// screen (its first expose event: mapped and viewable), started alternately
-// with a bare Qt program that shows an empty 1024×768 main window. Prints the
-// ratios of that time and of the peak memory, the time to the first frame
-// painted beside it, then the peak memory of Kelvo with ten documents open
-// (five of each kind) against one, and last the same start-up figures on
-// Qt's offscreen platform.
+// (Xvfb and openbox), from the process start to its main window's first
+// paint, and to the moment it stands settled (nothing painted for a while),
+// started alternately with the floor (a Qt program with a splash picture and
+// a maximised main window with Kelvo's menu bar, tool bar and status bar, and
+// nothing else), a bare Qt program with an empty 1024×768 main window, and
+// Kelvo started with the sample application as its file. Each figure is
+// printed against its target with PASS or MISS: Kelvo against the floor, the
+// sample application against the floor, the first document (the sample
+// application's start less the empty start), then the peak memory of Kelvo
+// with ten documents open (the first on its command line, nine handed over
+// by second starts) against one, and last the start-up on Qt's offscreen
+// platform for reference.
 #include "ChildRun.h"
+#include "SettledLine.h"
 #include "VirtualDesktop.h"
 
 #include <QCoreApplication>
@@ -15,6 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -23,10 +31,16 @@ namespace {
 
 constexpr int StartRuns = 15;
 constexpr int DocumentRuns = 5;
-constexpr int OffscreenRuns = 9;
-constexpr double TimeTarget = 1.5;
-constexpr double MemoryTarget = 1.6;
+constexpr int OffscreenRuns = 7;
+constexpr double StartTimeTarget = 1.1;      // the empty start against the floor
+constexpr double StartMemoryTarget = 1.3;
+constexpr double SampleTimeTarget = 1.5;     // the sample application, settled, against the floor
+constexpr double SampleMemoryTarget = 1.3;
+constexpr double FirstDocumentMsTarget = 25;
+constexpr double FirstDocumentMbTarget = 12;
 constexpr double DocumentsTarget = 1.5;
+// How long the ten documents are given to stand painted after the last hand-over.
+constexpr unsigned long HandOverSettleMs = 2000;
 const QString Screen = QStringLiteral("1280x1024x24");
 
 QTextStream out(stdout);
@@ -56,10 +70,12 @@ double median(QList<double> values)
 
 struct Sample {
     QList<double> exposedMs;
-    QList<double> ms;
+    QList<double> ms;          // to the first paint
+    QList<double> settledMs;
     QList<double> mb;
     double medianExposedMs() const { return median(exposedMs); }
     double medianMs() const { return median(ms); }
+    double medianSettledMs() const { return median(settledMs); }
     double medianMb() const { return median(mb); }
 };
 
@@ -73,7 +89,7 @@ bool alternate(const QList<std::function<ChildRun()>> &programs, int runs, QList
     for (int i = 0; i < runs; ++i) {
         for (qsizetype p = 0; p < programs.size(); ++p) {
             const ChildRun run = programs[p]();
-            if (!run.ok) {
+            if (!run.ok || run.settledMs < 0) {
                 out << "  a run failed (program " << p + 1 << ", " << run.shownMs << " ms)\n";
                 QFile log(errors);
                 if (log.open(QIODevice::ReadOnly))
@@ -82,18 +98,20 @@ bool alternate(const QList<std::function<ChildRun()>> &programs, int runs, QList
             }
             samples[p].exposedMs << run.exposedMs;
             samples[p].ms << run.shownMs;
+            samples[p].settledMs << run.settledMs;
             samples[p].mb << run.peakKb / 1024.0;
         }
     }
     return true;
 }
 
-QString verdict(double ratio, double target)
+QString verdict(double figure, double target, int decimals = 2, const QString &unit = QString())
 {
-    return QStringLiteral("%1 (target <= %2): %3")
-        .arg(ratio, 0, 'f', 2)
-        .arg(target, 0, 'f', 1)
-        .arg(ratio <= target ? QStringLiteral("within target") : QStringLiteral("OVER TARGET"));
+    return QStringLiteral("%1%4 (target <= %2%4): %3")
+        .arg(figure, 0, 'f', decimals)
+        .arg(target, 0, 'f', decimals > 1 ? 1 : decimals)
+        .arg(figure <= target ? QStringLiteral("PASS") : QStringLiteral("MISS"))
+        .arg(unit);
 }
 
 double ratio(double a, double b)
@@ -101,55 +119,109 @@ double ratio(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
-bool startUp(const QString &kelvo, const QString &bare, const QProcessEnvironment &env, int runs, bool headline)
+// The programs of one series, all with the same environment.
+struct Programs {
+    QString kelvo;
+    QString bare;
+    QString floor;
+    QString sample;   // the sample application, a data file
+};
+
+bool startUp(const Programs &p, const QProcessEnvironment &env, int runs, bool headline)
 {
     QList<Sample> s;
-    const auto kelvoRun = [&] { return ChildRun::run(kelvo, {}, env, errors); };
-    const auto bareRun = [&] { return ChildRun::run(bare, {}, env, errors); };
-    if (!alternate({kelvoRun, bareRun}, runs, s))
+    const auto kelvoRun = [&] { return ChildRun::run(p.kelvo, {}, env, errors); };
+    const auto sampleRun = [&] { return ChildRun::run(p.kelvo, {p.sample}, env, errors); };
+    const auto floorRun = [&] { return ChildRun::run(p.floor, {}, env, errors); };
+    const auto bareRun = [&] { return ChildRun::run(p.bare, {}, env, errors); };
+    if (!alternate({kelvoRun, sampleRun, floorRun, bareRun}, runs, s))
         return false;
     const Sample &k = s[0];
-    const Sample &b = s[1];
-    if (headline) {
-        const QString line = QStringLiteral("  %1 on screen %2 ms, painted %3 ms, peak %4 MB\n");
-        const QList<std::pair<QString, const Sample *>> rows{{QStringLiteral("Kelvo"), &k},
-                                                             {QStringLiteral("bare 1024x768"), &b}};
-        for (const auto &[name, sample] : rows)
-            out << line.arg(name, -14)
-                       .arg(sample->medianExposedMs(), 0, 'f', 1)
-                       .arg(sample->medianMs(), 0, 'f', 1)
-                       .arg(sample->medianMb(), 0, 'f', 1);
-        out << "  start-up time ratio  " << verdict(ratio(k.medianExposedMs(), b.medianExposedMs()), TimeTarget)
-            << QStringLiteral("; to the first frame painted %1\n").arg(ratio(k.medianMs(), b.medianMs()), 0, 'f', 2);
-        out << "  peak memory ratio    " << verdict(ratio(k.medianMb(), b.medianMb()), MemoryTarget) << "\n";
-    } else {
-        out << QStringLiteral("  Kelvo %1 ms / %2 MB, bare %3 ms / %4 MB: time ratio %5 (painted %6),"
-                              " memory ratio %7\n")
-                   .arg(k.medianExposedMs(), 0, 'f', 1)
-                   .arg(k.medianMb(), 0, 'f', 1)
-                   .arg(b.medianExposedMs(), 0, 'f', 1)
-                   .arg(b.medianMb(), 0, 'f', 1)
-                   .arg(ratio(k.medianExposedMs(), b.medianExposedMs()), 0, 'f', 2)
-                   .arg(ratio(k.medianMs(), b.medianMs()), 0, 'f', 2)
-                   .arg(ratio(k.medianMb(), b.medianMb()), 0, 'f', 2);
+    const Sample &d = s[1];
+    const Sample &f = s[2];
+    const Sample &b = s[3];
+    const QString line = QStringLiteral("  %1 on screen %2 ms, painted %3 ms, settled %4 ms, peak %5 MB\n");
+    const QList<std::pair<QString, const Sample *>> rows{{QStringLiteral("Kelvo"), &k},
+                                                         {QStringLiteral("Kelvo + sample"), &d},
+                                                         {QStringLiteral("floor"), &f},
+                                                         {QStringLiteral("bare 1024x768"), &b}};
+    for (const auto &[name, sample] : rows)
+        out << line.arg(name, -15)
+                   .arg(sample->medianExposedMs(), 0, 'f', 1)
+                   .arg(sample->medianMs(), 0, 'f', 1)
+                   .arg(sample->medianSettledMs(), 0, 'f', 1)
+                   .arg(sample->medianMb(), 0, 'f', 1);
+    out << QStringLiteral("  the floor against the bare window: painted %1, memory %2\n")
+               .arg(ratio(f.medianMs(), b.medianMs()), 0, 'f', 2)
+               .arg(ratio(f.medianMb(), b.medianMb()), 0, 'f', 2);
+    if (!headline) {
+        out << QStringLiteral("  Kelvo against the floor: painted %1, memory %2; the sample application settled %3,"
+                              " memory %4\n")
+                   .arg(ratio(k.medianMs(), f.medianMs()), 0, 'f', 2)
+                   .arg(ratio(k.medianMb(), f.medianMb()), 0, 'f', 2)
+                   .arg(ratio(d.medianSettledMs(), f.medianSettledMs()), 0, 'f', 2)
+                   .arg(ratio(d.medianMb(), f.medianMb()), 0, 'f', 2);
+        return true;
     }
+    out << "  start-up, painted, against the floor       " << verdict(ratio(k.medianMs(), f.medianMs()), StartTimeTarget)
+        << QStringLiteral("; settled %1\n").arg(ratio(k.medianSettledMs(), f.medianSettledMs()), 0, 'f', 2);
+    out << "  start-up memory against the floor          " << verdict(ratio(k.medianMb(), f.medianMb()), StartMemoryTarget)
+        << "\n";
+    out << "  sample application, settled, against floor " << verdict(ratio(d.medianSettledMs(), f.medianSettledMs()), SampleTimeTarget)
+        << "\n";
+    out << "  sample application memory against floor    " << verdict(ratio(d.medianMb(), f.medianMb()), SampleMemoryTarget)
+        << "\n";
+    out << "  the first document, settled                "
+        << verdict(d.medianSettledMs() - k.medianSettledMs(), FirstDocumentMsTarget, 1, QStringLiteral(" ms")) << "\n";
+    out << "  the first document, memory                 "
+        << verdict(d.medianMb() - k.medianMb(), FirstDocumentMbTarget, 1, QStringLiteral(" MB")) << "\n";
     return true;
 }
 
-bool documents(const QString &probe, const QString &kelvo, const QProcessEnvironment &env)
+// Kelvo started with the first file, then, once it settled, a second start
+// for each further file, which hands it over; the peak of the first.
+ChildRun withDocuments(const QString &kelvo, const QStringList &files, const QProcessEnvironment &env)
+{
+    QProcessEnvironment stay = env;
+    stay.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("stay"));
+    QProcessEnvironment second = env;
+    second.remove(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"));
+    const QString handOverErrors = errors + QStringLiteral(".second");
+    return ChildRun::run(kelvo, {files.first()}, stay, errors, [&] {
+        for (qsizetype i = 1; i < files.size(); ++i)
+            ChildRun::run(kelvo, {files.at(i)}, second, handOverErrors);
+        QThread::msleep(HandOverSettleMs);
+    });
+}
+
+bool documents(const QString &kelvo, const QStringList &ten, const QProcessEnvironment &env)
 {
     QList<Sample> s;
-    const auto one = [&] { return ChildRun::run(probe, {kelvo, QStringLiteral("1")}, env, errors); };
-    const auto ten = [&] { return ChildRun::run(probe, {kelvo, QStringLiteral("10")}, env, errors); };
-    if (!alternate({one, ten}, DocumentRuns, s))
+    const auto one = [&] { return withDocuments(kelvo, ten.mid(0, 1), env); };
+    const auto all = [&] { return withDocuments(kelvo, ten, env); };
+    if (!alternate({one, all}, DocumentRuns, s))
         return false;
     const double oneMb = s[0].medianMb();
     const double tenMb = s[1].medianMb();
-    out << QStringLiteral("  peak with 1 document %1 MB, with 10 (5 of each kind) %2 MB\n")
+    out << QStringLiteral("  peak with 1 document %1 MB, with 10 (5 of each kind, 9 handed over) %2 MB\n")
                .arg(oneMb, 0, 'f', 1)
                .arg(tenMb, 0, 'f', 1);
     out << "  10 documents / 1    " << verdict(ratio(tenMb, oneMb), DocumentsTarget) << "\n";
     return true;
+}
+
+// Ten data files beside the samples: five copies of each shipped sample.
+QStringList tenDocuments(const QString &data)
+{
+    QStringList files;
+    const QStringList samples{QStringLiteral("sample-drug.dda"), QStringLiteral("sample-device.dma")};
+    for (int i = 0; i < 10; ++i) {
+        const QString sample = samples.at(i % 2);
+        const QString copy = data + QStringLiteral("/申请%1.%2").arg(i).arg(QFileInfo(sample).suffix());
+        QFile::copy(data + QLatin1Char('/') + sample, copy);
+        files << copy;
+    }
+    return files;
 }
 
 } // namespace
@@ -158,13 +230,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 6) {
-        out << "usage: bench_startup_runner <Kelvo> <bare program> <documents program> <staged kelvo tree>"
+        out << "usage: bench_startup_runner <Kelvo> <bare program> <floor program> <staged kelvo tree>"
                " <config.ini>\n";
         return 2;
     }
     const QString kelvo = QString::fromLocal8Bit(argv[1]);
     const QString bare = QString::fromLocal8Bit(argv[2]);
-    const QString probe = QString::fromLocal8Bit(argv[3]);
+    const QString floor = QString::fromLocal8Bit(argv[3]);
     const QString stage = QString::fromLocal8Bit(argv[4]);
     const QString twoKinds = QString::fromLocal8Bit(argv[5]);
 
@@ -185,6 +257,13 @@ int main(int argc, char *argv[])
     const QString config = root + QStringLiteral("/config/config.ini");
     if (!QFile::exists(config))
         QFile::copy(twoKinds, config);
+    const QString data = root + QStringLiteral("/data");
+    const QString sample = data + QStringLiteral("/sample-drug.dda");
+    if (!QFile::exists(sample)) {
+        out << "no sample application at " << sample << "\n";
+        return 1;
+    }
+    const QStringList ten = tenDocuments(data);
 
     const QString runtime = dir.path() + QStringLiteral("/run");
     QDir().mkpath(runtime);
@@ -197,8 +276,9 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("KELVO_REGISTRY_FILE"), dir.path() + QStringLiteral("/registry.conf"));
     env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), dir.path() + QStringLiteral("/dialogs.jsonl"));
-    env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KELVO_EXIT_WHEN_SHOWN"), QStringLiteral("settled"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Programs programs{program, bare, floor, sample};
 
     bool ok = true;
     {
@@ -209,19 +289,20 @@ int main(int argc, char *argv[])
             QProcessEnvironment x = env;
             x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             x.insert(QStringLiteral("DISPLAY"), desktop.display());
-            out << QStringLiteral("start-up to the main window on screen, on X (Xvfb %1, openbox), median of %2 runs"
-                                  " alternately\n")
+            out << QStringLiteral("start-up on X (Xvfb %1, openbox), median of %2 runs alternately; settled: the last"
+                                  " paint before %3 ms without one\n")
                        .arg(Screen)
-                       .arg(StartRuns);
-            ok = startUp(program, bare, x, StartRuns, true) && ok;
+                       .arg(StartRuns)
+                       .arg(SettledLine::QuietMs);
+            ok = startUp(programs, x, StartRuns, true) && ok;
             out << QStringLiteral("memory of open documents, on X, median of %1 runs\n").arg(DocumentRuns);
-            ok = documents(probe, program, x) && ok;
+            ok = documents(program, ten, x) && ok;
         }
     }
     QProcessEnvironment offscreen = env;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     out << QStringLiteral("for reference, the same start-up offscreen, median of %1 runs\n").arg(OffscreenRuns);
-    ok = startUp(program, bare, offscreen, OffscreenRuns, false) && ok;
+    ok = startUp(programs, offscreen, OffscreenRuns, false) && ok;
     if (QFile::exists(dir.path() + QStringLiteral("/dialogs.jsonl")))
         out << "  note: Kelvo showed a dialog\n";
     out << "\n";

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "ExposedLine.h"
+#include "SettledLine.h"
 #include "FilePlaces.h"
 #include "Platform.h"
 #include "SingleInstance.h"
@@ -20,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTimer>
 #include <QScreen>
 #include <cstdio>
 #include <memory>
@@ -66,9 +68,13 @@ void useSongFace()
 int runMainWindow(QApplication &app)
 {
     TStartup startup = TStartup::FromApplication();
-    // For benchmarks and process tests: end as soon as the window stands painted.
-    const bool exitWhenShown = qEnvironmentVariable("KELVO_EXIT_WHEN_SHOWN") == QLatin1String("1");
-    if (exitWhenShown)
+    // For benchmarks and process tests: "1" ends as soon as the window stands
+    // painted, "settled" once nothing has painted for a while after that,
+    // "stay" only reports those moments.
+    const QString benchMode = qEnvironmentVariable("KELVO_EXIT_WHEN_SHOWN");
+    const bool exitWhenShown = benchMode == QLatin1String("1");
+    const bool reportSettled = benchMode == QLatin1String("settled") || benchMode == QLatin1String("stay");
+    if (exitWhenShown || reportSettled)
         startup.animateClose = false;
 
     std::unique_ptr<TFrmMain> window;
@@ -80,7 +86,8 @@ int runMainWindow(QApplication &app)
     }
     Platform::instance().publishWindow(window.get(), WindowClass, Title);
     std::unique_ptr<ExposedLine> exposed;
-    if (exitWhenShown) {
+    std::unique_ptr<SettledLine> settled;
+    if (exitWhenShown || reportSettled) {
         // The lines tell a benchmark the moments the window is on screen and
         // stands painted, apart from the time the shutdown takes.
         exposed = std::make_unique<ExposedLine>(window.get());
@@ -88,7 +95,16 @@ int runMainWindow(QApplication &app)
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
         });
+    }
+    if (exitWhenShown)
         QObject::connect(window.get(), &TFrmMain::Painted, window.get(), &TFrmMain::close, Qt::QueuedConnection);
+    if (reportSettled) {
+        TFrmMain *main = window.get();
+        const bool close = benchMode == QLatin1String("settled");
+        settled = std::make_unique<SettledLine>([main, close] {
+            if (close)
+                QTimer::singleShot(0, main, &TFrmMain::close);
+        });
     }
     window->showMaximized();
     const int result = app.exec();
