@@ -1,5 +1,6 @@
 #include "FilePlaces.h"
 
+#include "AtomicFile.h"
 #include "SampleFiles.h"
 
 #include <QDir>
@@ -98,8 +99,8 @@ QString FilePlaces::userCopy(const QString &installedFile) const
     if (!m_perUser)
         return installedFile;
     const QString copy = programFile(installedFile);
-    if (!QFileInfo::exists(copy) && QFile::copy(installedFile, copy))
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    if (!QFileInfo::exists(copy))
+        AtomicFile::tryCopy(installedFile, copy, nullptr, AtomicFile::ownedCopy(installedFile));
     return copy;
 }
 

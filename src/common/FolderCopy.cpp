@@ -1,5 +1,7 @@
 #include "FolderCopy.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +18,7 @@ bool FolderCopy::copyTree(const QString &from, const QString &to)
         if (it.fileInfo().isDir())
             complete = QDir().mkpath(target) && complete;
         else if (!QFile::exists(target))
-            complete = QFile::copy(path, target) && complete;
+            complete = AtomicFile::tryCopy(path, target) && complete;
     }
     return complete;
 }

@@ -73,10 +73,9 @@ RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error, c
 // Opened without blocking, so that a pipe without a writer cannot hold the
 // program, and looked at through the open descriptor, so that what is read is
 // what was checked.
-RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
-                                      const QByteArray *known)
+RegularFile::Status RegularFile::open(const QString &path, QFile *file, QString *error)
 {
-    bytes->clear();
+    file->close();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -108,14 +107,13 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
         throw SpecialFileError(path);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         if (error)
-            *error = file.errorString();
+            *error = file->errorString();
         return Status::Unreadable;
     }
-    return readOpened(file, bytes, error, known);
+    return Status::Read;
 }
 
 bool RegularFile::isSpecial(const QString &path)
@@ -127,10 +125,9 @@ bool RegularFile::isSpecial(const QString &path)
 
 #else
 
-RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
-                                      const QByteArray *known)
+RegularFile::Status RegularFile::open(const QString &path, QFile *file, QString *error)
 {
-    bytes->clear();
+    file->close();
     const QFileInfo info(path);
     if (!info.exists())
         return Status::Missing;
@@ -141,13 +138,13 @@ RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QS
     }
     if (!info.isFile())
         throw SpecialFileError(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    file->setFileName(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = file->errorString();
         return Status::Unreadable;
     }
-    return readOpened(file, bytes, error, known);
+    return Status::Read;
 }
 
 bool RegularFile::isSpecial(const QString &path)
@@ -158,6 +155,15 @@ bool RegularFile::isSpecial(const QString &path)
 
 #endif
 
+RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
+                                      const QByteArray *known)
+{
+    bytes->clear();
+    QFile file;
+    const Status status = open(path, &file, error);
+    return status == Status::Read ? readOpened(file, bytes, error, known) : status;
+}
+
 QByteArray RegularFile::readAll(const QString &path)
 {
     QByteArray bytes;
@@ -166,11 +172,16 @@ QByteArray RegularFile::readAll(const QString &path)
     case Status::Read:
         break;
     case Status::Missing:
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, systemText(ENOENT)));
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, missingText()));
     case Status::Unreadable:
         throw KelvoError(QStringLiteral("%1: %2").arg(path, error));
     }
     return bytes;
+}
+
+QString RegularFile::missingText()
+{
+    return systemText(ENOENT);
 }
 
 void RegularFile::refuseSpecial(const QString &path)

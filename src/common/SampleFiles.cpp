@@ -1,5 +1,6 @@
 #include "SampleFiles.h"
 
+#include "AtomicFile.h"
 #include "ElementPath.h"
 #include "KelvoError.h"
 #include "RegularFile.h"
@@ -75,10 +76,8 @@ void SampleFiles::copyInto(const QString &source, const QString &target)
     const QStringList names = from.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         const QString copy = to.filePath(name);
-        if (QFileInfo::exists(copy) || !QFile::copy(from.filePath(name), copy))
-            continue;
-        // A copy of a read-only installed file is the user's own to change.
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        if (!QFileInfo::exists(copy))
+            AtomicFile::tryCopy(from.filePath(name), copy, nullptr, AtomicFile::ownedCopy(from.filePath(name)));
     }
     try {
         repoint(target, source, target);

@@ -1,5 +1,7 @@
 #include "TPictureCheck.h"
 
+#include "RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -56,9 +58,10 @@ QString TPictureCheck::problem(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         return QStringLiteral("文件不存在");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("文件无法打开（%1）").arg(file.errorString());
+    QFile file;
+    QString reason;
+    if (RegularFile::open(path, &file, &reason) != RegularFile::Status::Read)
+        return QStringLiteral("文件无法打开（%1）").arg(reason);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("文件无法读取（%1）").arg(file.errorString());

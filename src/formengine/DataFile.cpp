@@ -1,5 +1,6 @@
 #include "DataFile.h"
 
+#include "AtomicFile.h"
 #include "CertificateTitles.h"
 #include "DateText.h"
 #include "Dialogs.h"
@@ -172,7 +173,7 @@ QString MakeSubmitCopy(const QString &dataFile)
     const QString copy = dataFile + QStringLiteral(".xml");
     if (QFileInfo::exists(copy) && !QFile::remove(copy))
         return QString();
-    if (!QFile::copy(dataFile, copy))
+    if (!AtomicFile::tryCopy(dataFile, copy))
         return QString();
     try {
         rebuildDocInfo(copy);

@@ -1,4 +1,5 @@
 #include "TRvSystem.h"
+#include "AtomicFile.h"
 #include "Dialogs.h"
 #include "KelvoError.h"
 #include "TFrmOutputSetup.h"
@@ -13,7 +14,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -191,11 +191,11 @@ void TRvSystem::renderToPdf(const ReportLayout &layout, const QString &path)
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     // Written beside the target and renamed over it: a failed run leaves no
     // half-written file, and an existing one stays whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile file(path);
+    if (!file.open())
         throw KelvoError(QStringLiteral("无法写入文件“%1”：%2").arg(shown, file.errorString()));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         preparePaper(writer);
         writer.setResolution(300);
         writer.setTitle(m_docName);

@@ -1,5 +1,7 @@
 #include "TFileVersion.h"
 
+#include "RegularFile.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QRegularExpression>
@@ -23,8 +25,8 @@ QString TFileVersion::Current()
 
 QString TFileVersion::ReadFrom(const QString &programPath)
 {
-    QFile file(programPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (RegularFile::open(programPath, &file) != RegularFile::Status::Read)
         return QString();
     const qint64 size = file.size();
     const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;

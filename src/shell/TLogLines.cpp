@@ -1,11 +1,11 @@
 #include "TLogLines.h"
 
+#include "AtomicFile.h"
 #include "KelvoError.h"
 #include "RegularFile.h"
 #include "TextCodec.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -118,14 +118,13 @@ QStringList TLogLines::AllLines()
 void TLogLines::SaveCopy(const QString &path)
 {
     IndexAll();
-    RegularFile::refuseSpecial(path);
-    QSaveFile copy(path);
-    copy.setDirectWriteFallback(true);
-    bool written = copy.open(QIODevice::WriteOnly);
+    AtomicFile copy(path);
+    copy.allowWritingInPlace();
+    bool written = copy.open();
     for (qsizetype i = 0; written && i < m_index.Count(); ++i) {
         // The line's own bytes, as the list holds them.
         const QByteArray line = lineBytes(i, m_index.Length(i)) + "\r\n";
-        written = copy.write(line) == line.size();
+        written = copy.device()->write(line) == line.size();
     }
     if (!written || !copy.commit())
         throw KelvoError(QStringLiteral("%1: %2").arg(path, copy.errorString()));

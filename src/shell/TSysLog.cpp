@@ -1,5 +1,6 @@
 #include "TSysLog.h"
 
+#include "AtomicFile.h"
 #include "DateText.h"
 #include "Dialogs.h"
 #include "KelvoError.h"
@@ -8,7 +9,6 @@
 #include "TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -82,13 +82,11 @@ QList<QByteArray> readFileLines(const QString &path)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    // Written in place, a pipe would hold the program until someone reads it.
-    RegularFile::refuseSpecial(path);
-    QSaveFile file(path);
+    AtomicFile file(path);
     // A log the user may write in a folder he may not (an installation owned
     // by the administrator) is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    file.allowWritingInPlace();
+    if (!file.open() || file.device()->write(bytes) != bytes.size() || !file.commit())
         throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 

@@ -1,6 +1,7 @@
 #include "TFrmExport.h"
 #include "ProductTitle.h"
 
+#include "AtomicFile.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "TExportNames.h"
@@ -160,72 +161,11 @@ void TFrmExport::LEReImgFileNameExit()
     LEReImgFileName->setText(TExportNames::NormalisePictureName(LEReImgFileName->text()));
 }
 
-namespace {
-
-QString fileReason(const QString &path, const QString &reason)
-{
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// Copies the bytes into a new file; false with *reason when either side fails.
-bool copyInto(const QString &from, const QString &to, const QString &shownTarget, QString *reason)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = fileReason(from, in.errorString());
-        return false;
-    }
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = fileReason(shownTarget, out.errorString());
-        return false;
-    }
-    constexpr qint64 Piece = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(Piece);
-        if (in.error() != QFileDevice::NoError) {
-            *reason = fileReason(from, in.errorString());
-            return false;
-        }
-        if (out.write(bytes) != bytes.size()) {
-            *reason = fileReason(shownTarget, out.errorString());
-            return false;
-        }
-    }
-    if (!out.flush()) {
-        *reason = fileReason(shownTarget, out.errorString());
-        return false;
-    }
-    out.close();
-    QFile::setPermissions(to, in.permissions());
-    return true;
-}
-
-} // namespace
-
 // Copied beside the target and renamed over it, so that a failed copy leaves
 // an existing file whole.
 bool TFrmExport::CopyReplacing(const QString &from, const QString &to, QString *reason)
 {
-    const QString partial = to + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!copyInto(from, partial, to, reason)) {
-        QFile::remove(partial);
-        return false;
-    }
-    QFile target(to);
-    if (target.exists() && !target.remove()) {
-        *reason = fileReason(to, target.errorString());
-        QFile::remove(partial);
-        return false;
-    }
-    QFile copy(partial);
-    if (!copy.rename(to)) {
-        *reason = fileReason(to, copy.errorString());
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
+    return AtomicFile::tryCopy(from, to, reason);
 }
 
 void TFrmExport::BitBtn1Click()

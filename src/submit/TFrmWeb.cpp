@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
 #include "TUploadAnswer.h"
@@ -57,12 +58,13 @@ QString changeFileExt(const QString &path, const QString &extension)
 
 QStringList readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString reason;
+    if (RegularFile::read(path, &bytes, &reason) != RegularFile::Status::Read)
         throw KelvoError(QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path),
-                                                                  file.errorString()));
+                                                                  reason.isEmpty() ? RegularFile::missingText() : reason));
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return TextCodec::decode(file.readAll()).split(breaks);
+    return TextCodec::decode(bytes).split(breaks);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WebCommon.h"
 
+#include "AtomicFile.h"
 #include "Dialogs.h"
 #include "TMailDescription.h"
 #include "TextCodec.h"
@@ -194,7 +195,7 @@ TMailDescription withStagedAttachments(const TMailDescription &mail)
         if (QFileInfo::exists(folder + QLatin1Char('/') + name))
             name = QString::number(i) + QLatin1Char('-') + name;
         const QString target = folder + QLatin1Char('/') + name;
-        if (QFile::copy(files.at(i), target))
+        if (AtomicFile::tryCopy(files.at(i), target))
             staged.SetValue(QStringLiteral("attachment") + QString::number(i), target);
     }
     return staged;

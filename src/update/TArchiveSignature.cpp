@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
+#include "RegularFile.h"
 #include "TArchiveVerifier.h"
 
 #include <QFile>
@@ -52,10 +53,10 @@ TArchiveSignature::KeyPair TArchiveSignature::MakeKeyPair()
 
 QByteArray TArchiveSignature::ReadKeyFile(const QString &path, int keyBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (RegularFile::read(path, &text) != RegularFile::Status::Read)
         return QByteArray();
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -90,9 +91,10 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
     initialise();
     if (secretKey.size() != SecretKeyBytes)
         throw KelvoError(QStringLiteral("The secret key is not an Ed25519 secret key"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString reason;
+    if (RegularFile::open(path, &file, &reason) != RegularFile::Status::Read)
+        throw KelvoError(QStringLiteral("%1: %2").arg(path, reason.isEmpty() ? RegularFile::missingText() : reason));
     TArchiveVerifier digest;
     const QByteArray sha256 = feed(file, digest) ? digest.Digest() : QByteArray();
     if (sha256.isEmpty())
@@ -107,8 +109,8 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
 bool TArchiveSignature::VerifyFile(const QString &path, const QByteArray &signature,
                                    const QByteArray &publicKey)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (RegularFile::open(path, &file) != RegularFile::Status::Read)
         return false;
     TArchiveVerifier verifier(QFileInfo(path).fileName(), signature, publicKey);
     return feed(file, verifier) && verifier.Finish();

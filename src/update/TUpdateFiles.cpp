@@ -1,5 +1,7 @@
 #include "TUpdateFiles.h"
 
+#include "AtomicFile.h"
+#include "KelvoError.h"
 #include "TLineFile.h"
 #include "TUpdateNames.h"
 #include "UpdateMarker.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -129,9 +130,14 @@ bool TUpdateFiles::InstallFile(const QString &source, const QString &destination
     if (existing.exists())
         UpdateMarker::MakeWritable(destination);
 
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *reason = out.errorString();
+    AtomicFile out(destination);
+    try {
+        if (!out.open()) {
+            *reason = out.errorString();
+            return false;
+        }
+    } catch (const KelvoError &e) {
+        *reason = e.message();
         return false;
     }
     QByteArray slice(SliceBytes, Qt::Uninitialized);
@@ -139,14 +145,14 @@ bool TUpdateFiles::InstallFile(const QString &source, const QString &destination
         const qint64 n = in.read(slice.data(), slice.size());
         if (n < 0) {
             *reason = in.errorString();
-            out.cancelWriting();
+            out.cancel();
             return false;
         }
         if (n == 0)
             break;
-        if (out.write(slice.constData(), n) != n) {
+        if (out.device()->write(slice.constData(), n) != n) {
             *reason = out.errorString();
-            out.cancelWriting();
+            out.cancel();
             return false;
         }
     }

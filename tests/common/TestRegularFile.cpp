@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,19 @@ const QList<QPair<const char *, Operation>> &operations()
         {"INI write", [](const QString &path) { IniFile(path).writeString("appcfg", "datapath", "x"); }},
         {"INI erase", [](const QString &path) { IniFile(path).eraseSection("appcfg"); }},
         {"atomic write", [](const QString &path) { AtomicFile::write(path, "new"); }},
+        {"atomic write in pieces", [](const QString &path) {
+             AtomicFile file(path);
+             file.allowWritingInPlace();
+             if (file.open() && file.device()->write("new") == 3)
+                 file.commit();
+         }},
+        {"copy from", [](const QString &path) { AtomicFile::copy(path, path + QStringLiteral(".copy")); }},
+        {"copy onto", [](const QString &path) {
+             static QTemporaryDir sourceDir;
+             const QString source = sourceDir.filePath(QStringLiteral("source.ini"));
+             writeFile(source, "[a]\r\n");
+             AtomicFile::copy(source, path);
+         }},
         {"XML load", [](const QString &path) { XmlDocument::load(path); }},
     };
     return all;
@@ -48,6 +62,8 @@ private slots:
     void ordinaryPaths();
     void readAgainstKnownBytes_data();
     void readAgainstKnownBytes();
+    void copies_data();
+    void copies();
 };
 
 void TestRegularFile::specialFilesRefused_data()
@@ -184,6 +200,52 @@ void TestRegularFile::readAgainstKnownBytes()
     QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("1"));
     writeFile(path, "[a]\r\nb=2\r\n");
     QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("2"));
+}
+
+void TestRegularFile::copies_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("targetThere");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("new target") << "file" << false << true;
+    QTest::newRow("over an existing target") << "file" << true << true;
+    QTest::newRow("missing source") << "missing" << true << false;
+    QTest::newRow("folder as source") << "folder" << true << false;
+}
+
+// A copy is whole with the source's permissions, or the target stays as it
+// was and nothing is left beside it.
+void TestRegularFile::copies()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, targetThere);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from.xml"));
+    const QString to = dir.filePath(QStringLiteral("to.xml"));
+    const QByteArray bytes = QByteArray(3 << 20, 'x') + "end";
+    if (source == QLatin1String("file")) {
+        writeFile(from, bytes);
+        QVERIFY(QFile::setPermissions(from, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup));
+    } else if (source == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(from));
+    if (targetThere)
+        writeFile(to, "before");
+
+    // What the "user" bits say depends on who runs the test.
+    const QFile::Permissions ownerGroupOther(0x7077);
+    QString reason;
+    QCOMPARE(AtomicFile::tryCopy(from, to, &reason), copied);
+    QCOMPARE(reason.isEmpty(), copied);
+    if (!copied)
+        QVERIFY2(reason.startsWith(from + QStringLiteral(": ")), qPrintable(reason));
+    QFile target(to);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), copied ? bytes : QByteArray("before"));
+    if (copied)
+        QCOMPARE(QFileInfo(to).permissions() & ownerGroupOther, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             source == QLatin1String("file") ? 2 : 1);
 }
 
 KELVO_REGISTER_TEST(TestRegularFile)
