@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "KelvoVersion.h"
 #include "FilePlaces.h"
 #include "SingleInstance.h"
 #include "TForm2.h"
@@ -14,7 +15,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KelvoPrt"));
-    QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
     AppIcon::apply();
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
     QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));

@@ -36,7 +36,6 @@
 #include <algorithm>
 
 namespace {
-const QString kMainTitle = productTitle();
 }
 
 const QString TDocManager::UnstorablePathMessage =
@@ -537,7 +536,7 @@ QString TDocManager::MainCaption() const
     const TFrmChild *child = ActiveWindow();
     const TDocument *document = DocumentOf(child);
     if (!document || !child->isMaximized())
-        return kMainTitle;
+        return productTitle();
     return document->FrameCaption();
 }
 

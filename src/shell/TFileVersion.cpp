@@ -1,5 +1,6 @@
 #include "TFileVersion.h"
 
+#include "KelvoVersion.h"
 #include "RegularFile.h"
 
 #include <QByteArrayView>

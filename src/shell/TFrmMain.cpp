@@ -56,7 +56,6 @@
 
 namespace {
 
-const QString Title = productTitle();
 constexpr int FolderPanelWidth = 185;
 
 // The pictures are drawn on demand; decoding image files would slow the start.
@@ -83,7 +82,7 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     , m_startup(startup)
 {
     setObjectName(QStringLiteral("TFrmMain"));
-    setWindowTitle(Title);
+    setWindowTitle(productTitle());
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -852,10 +851,10 @@ void TFrmMain::FormShow()
     if (Platform::instance().isSimplifiedChineseSystem())
         return;
     const Dialogs::Answer go = Dialogs::question(
-        QStringLiteral("该版本不支持非简体中文版的操作系统，您是否继续使用？"), Title, Dialogs::Buttons::YesNo);
+        QStringLiteral("该版本不支持非简体中文版的操作系统，您是否继续使用？"), productTitle(), Dialogs::Buttons::YesNo);
     if (go == Dialogs::Answer::Yes) {
         Dialogs::question(QStringLiteral("您在该系统下使用本软件，可能会出现意料不到的问题，建议您仅做试用！"),
-                          Title, Dialogs::Buttons::YesNo);
+                          productTitle(), Dialogs::Buttons::YesNo);
         return;
     }
     close();

@@ -16,7 +16,8 @@
 
 namespace {
 
-const QString InstallationVersion = QStringLiteral("2.0.0");
+// The registry record's "Version" value: fixed, not the program's version.
+const QString RegistryRecordVersion = QStringLiteral("2.0.0");
 const QString AppSection = QStringLiteral("appcfg");
 const QString RecentSection = QStringLiteral("recentfilecount");
 
@@ -43,7 +44,7 @@ TSession::TSession(const TStartup &startup) : m_startup(startup)
     m_log->WriteLog(QStringLiteral("启动"), QStringLiteral("系统"));
 
     m_sysPath = std::make_unique<TSysPath>(TSysPath::ResolveRoot(m_startup.executablePath));
-    Platform::instance().registerInstallation(m_sysPath->RootPath, InstallationVersion);
+    Platform::instance().registerInstallation(m_sysPath->RootPath, RegistryRecordVersion);
 
     LoadKinds(m_sysPath->ConfigPath + QStringLiteral("config.ini"));
 

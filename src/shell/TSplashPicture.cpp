@@ -1,4 +1,5 @@
 #include "TSplashPicture.h"
+#include "KelvoVersion.h"
 #include "ProductTitle.h"
 
 #include <QResource>
