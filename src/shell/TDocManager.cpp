@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "FilePlaces.h"
+#include "IniFile.h"
 #include "KelvoError.h"
 #include "SpecialFileError.h"
 #include "LoadView.h"
@@ -18,6 +19,7 @@
 #include "TFrameSelPic.h"
 #include "TSession.h"
 #include "TRecentFiles.h"
+#include "TRecoveryStore.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TViewBinding.h"
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
@@ -63,6 +66,23 @@ TDocManager::TDocManager(TSession &session, QMdiArea *area, QTabBar *tabs, QMenu
     , m_print(session.SysPath().BinPath)
     , m_recent(std::make_unique<TRecentFiles>(session.KelvoIni()))
 {
+    m_recovery = std::make_unique<TRecoveryStore>(
+        TRecoveryStore::folderFor(FilePlaces::current().perUser(), session.KelvoIni().path()),
+        [this](int number) -> std::optional<TRecoveryStore::Snapshot> {
+            for (const TDocument *document : Documents()) {
+                if (document->Number() != number)
+                    continue;
+                const int kind = document->Kind();
+                if (!document->Modified() || kind < 0 || kind >= m_session.Kinds().size())
+                    return std::nullopt;
+                const QString extension = m_session.Kinds().at(kind).Extension;
+                // The bytes Save would write, named after the copy in their errors.
+                return TRecoveryStore::Snapshot{
+                    DataFileBytes(MappingFile(kind), QStringLiteral("recovery") + extension, document->FormData()),
+                    document->Path(), extension};
+            }
+            return std::nullopt;
+        });
     connect(m_area, &QMdiArea::subWindowActivated, this, &TDocManager::DocumentActivated);
     connect(m_tabs, &QTabBar::currentChanged, this,
             [this](int index) { ErrorGuard::run([this, index] { TCChange(index); }); });
@@ -186,6 +206,7 @@ void TDocManager::ViewChanged(TFrmChild *child)
     child->PageKeys = false;
     if (TDocument *document = DocumentOf(child)) {
         document->SetModified(true);
+        m_recovery->noteChange(document->Number());
         emit DocumentEdited(document);
     }
     if (child == ActiveWindow())
@@ -230,6 +251,7 @@ TFrmChild *TDocManager::NewDocument(int kind)
     TDocument *created = document.get();
     m_documents.push_back(std::move(document));
     connect(created, &TDocument::Changed, this, &TDocManager::ShowDocumentState);
+    connect(created, &TDocument::Changed, this, &TDocManager::DocumentStateChanged);
     child->SetDocument(created);
     TApplicantFill::Fill(FilePlaces::current().userCopy(m_session.SysPath().ConfigPath + QStringLiteral("config.ini")),
                          child->Panel);
@@ -240,6 +262,8 @@ TFrmChild *TDocManager::NewDocument(int kind)
     SelectDocumentTab(created->Number());
 
     created->SetModified(true);
+    // The applicant details alone are nothing to recover.
+    m_recovery->remove(created->Number());
     // The program's own filling is no user input: the keys page the view.
     child->PageKeys = true;
     child->ScrollBox1->setFocus();
@@ -249,8 +273,16 @@ TFrmChild *TDocManager::NewDocument(int kind)
     return child;
 }
 
+// A saved document needs no recovery copy.
+void TDocManager::DocumentStateChanged(TDocument *document)
+{
+    if (!document->Modified())
+        m_recovery->remove(document->Number());
+}
+
 void TDocManager::DropDocument(TDocument *document)
 {
+    m_recovery->remove(document->Number());
     const auto found = std::find_if(m_documents.begin(), m_documents.end(),
                                     [document](const auto &owned) { return owned.get() == document; });
     if (found != m_documents.end())
@@ -334,6 +366,93 @@ void TDocManager::CheckPictures(TFrmChild *child)
             Dialogs::message(QStringLiteral("图片文件不存在，请重新选择！"));
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Recovery after a crash
+
+namespace {
+
+const QString kCrashed = QStringLiteral("程序上次没有正常退出。");
+
+QString keptAsideText(const QStringList &places)
+{
+    if (places.isEmpty())
+        return QString();
+    return QStringLiteral("\n以下恢复副本无法读取，已移至：\n  ") + places.join(QStringLiteral("\n  ")) + QLatin1Char('\n');
+}
+
+} // namespace
+
+void TDocManager::RestoreLeftCopies()
+{
+    TRecoveryStore::LeftCopies left = m_recovery->takeLeftCopies();
+    if (left.readable.isEmpty()) {
+        if (!left.keptAside.isEmpty())
+            Dialogs::message(kCrashed + keptAsideText(left.keptAside));
+        return;
+    }
+    QStringList lines;
+    for (const TRecoveryStore::LeftCopy &copy : left.readable) {
+        const int kind = DataFileKind::KindOf(m_session.Kinds(), QStringLiteral("copy") + copy.extension);
+        QString line = copy.path.isEmpty()
+            ? (kind >= 0 ? m_session.Kinds().at(kind).MenuCaption : copy.extension) + QStringLiteral("（未命名）")
+            : QDir::toNativeSeparators(copy.path);
+        if (copy.written.isValid())
+            line += QStringLiteral("，%1的修改").arg(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        if (copy.diskChanged)
+            line += QStringLiteral("（注意：磁盘上的文件在此之后已被修改）");
+        lines << QStringLiteral("  ") + line;
+    }
+    const QString text = kCrashed + QStringLiteral("以下文件有未保存的修改，可以恢复：\n") + lines.join(QLatin1Char('\n'))
+        + QLatin1Char('\n') + keptAsideText(left.keptAside) + QStringLiteral("\n是否恢复这些文件？");
+    if (Dialogs::question(text, kMainTitle, Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
+        m_recovery->dropLeftCopies(left.readable);
+        return;
+    }
+    QStringList failed;
+    QList<TRecoveryStore::LeftCopy> restored;
+    for (const TRecoveryStore::LeftCopy &copy : left.readable) {
+        if (RestoreCopy(copy.dataFile, copy.path, copy.extension))
+            restored << copy;
+        else
+            failed << m_recovery->keepAside(copy);
+    }
+    m_recovery->dropLeftCopies(restored);
+    if (!failed.isEmpty())
+        Dialogs::message(QStringLiteral("以下恢复副本无法恢复，已移至：\n  ") + failed.join(QStringLiteral("\n  ")));
+}
+
+// The copy's content in a new document under the copy's own path (none for
+// an untitled one), marked modified: Save writes it where it belongs.
+bool TDocManager::RestoreCopy(const QString &dataFile, const QString &path, const QString &extension)
+{
+    const int kind = DataFileKind::KindOf(m_session.Kinds(), QStringLiteral("copy") + extension);
+    if (kind < 0)
+        return false;
+    bool done = false;
+    ErrorGuard::run([&] {
+        TFrmChild *child = NewDocument(kind);
+        if (!child)
+            return;
+        try {
+            TViewBinding::forPanel(child->Panel)->loadFrom(MappingFile(kind), dataFile);
+        } catch (...) {
+            DiscardDocument(child);
+            throw;
+        }
+        TDocument *document = child->Document();
+        if (!path.isEmpty() && !FindDocument(path))
+            document->SetPath(path);
+        document->SetModified(true);
+        child->PageKeys = true;
+        EnableSave(true);
+        if (document->Exported())
+            EnableDocumentActions(false);
+        m_recovery->noteChange(document->Number());
+        done = true;
+    });
+    return done;
 }
 
 void TDocManager::FileSaveExecute()

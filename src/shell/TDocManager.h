@@ -17,6 +17,7 @@ class QTabBar;
 class TDocument;
 class TSession;
 class TRecentFiles;
+class TRecoveryStore;
 
 // The life of the documents: New, Open, Save, Save As, Close, the tab strip,
 // the View and Window commands on document windows, the recent files and the
@@ -94,6 +95,12 @@ public:
 
     QString MappingFile(int kind) const;
 
+    // --- Recovery after a crash -----------------------------------------------
+    TRecoveryStore &Recovery() { return *m_recovery; }
+    // Offers the copies an earlier run left behind and opens the ones the
+    // user keeps, each under its own path (or untitled) and modified.
+    void RestoreLeftCopies();
+
     // A path holding a character outside code page 936 cannot be handed on.
     static const QString UnstorablePathMessage;
 
@@ -134,6 +141,8 @@ private:
     void AfterDocumentClosed();
     void EnableDocumentActions(bool on);
     void EnableSave(bool on);
+    void DocumentStateChanged(TDocument *document);
+    bool RestoreCopy(const QString &dataFile, const QString &path, const QString &extension);
 
     TSession &m_session;
     QMdiArea *m_area;
@@ -141,6 +150,7 @@ private:
     QMenu *m_recentMenu;
     TPrintHandOff m_print;
     std::unique_ptr<TRecentFiles> m_recent;
+    std::unique_ptr<TRecoveryStore> m_recovery;
     std::vector<std::unique_ptr<TDocument>> m_documents;
     int m_documentCounter = 0;
     TPageAlignment m_alignment = TPageAlignment::None;

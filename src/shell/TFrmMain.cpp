@@ -99,7 +99,14 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     CreateStatusBar();
 }
 
-TFrmMain::~TFrmMain() = default;
+// The commands made on the documents' manager go before it (they are
+// declared before it, so by default it would go first).
+TFrmMain::~TFrmMain()
+{
+    m_check.reset();
+    m_submit.reset();
+    m_tree.reset();
+}
 
 // ---------------------------------------------------------------------------
 // Building the window
@@ -862,6 +869,8 @@ void TFrmMain::FormShow()
 
 void TFrmMain::FormActivate()
 {
+    // What a crash left unsaved comes back before anything else opens.
+    ErrorGuard::run([this] { m_docs->RestoreLeftCopies(); });
     const QString file = m_startup.CommandLineFile();
     if (!file.isEmpty())
         OpenDataFile(file);
