@@ -406,7 +406,7 @@ void TDocManager::RestoreLeftCopies()
     }
     const QString text = kCrashed + QStringLiteral("以下文件有未保存的修改，可以恢复：\n") + lines.join(QLatin1Char('\n'))
         + QLatin1Char('\n') + keptAsideText(left.keptAside) + QStringLiteral("\n是否恢复这些文件？");
-    if (Dialogs::question(text, kMainTitle, Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
+    if (Dialogs::question(text, productTitle(), Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
         m_recovery->dropLeftCopies(left.readable);
         return;
     }
