@@ -130,9 +130,29 @@ void TMyPrint::print(Kind kind)
         ~Closer() { project.Close(); }
     } closer{*m_project};
     passParameters(drug ? m_drugParams : m_deviceParams, kind);
+    nameTheOutput();
     if (!picturesConfirmed() || !charactersConfirmed())
         return;
     m_project->Execute();
+}
+
+// The job and a PDF of it carry the form's title and application number; a
+// PDF goes beside the data file, under its name.
+void TMyPrint::nameTheOutput()
+{
+    const ReportProject &project = *m_project->project();
+    const QString number = project.sheetNumberParam().isEmpty()
+        ? QString()
+        : trimSpaces(m_project->GetParam(project.sheetNumberParam()));
+    QString name = trimSpaces(project.name());
+    if (!number.isEmpty())
+        name = name.isEmpty() ? number : name + QLatin1Char(' ') + number;
+    if (!name.isEmpty())
+        m_system->setDocName(name);
+    if (!m_dataPath.isEmpty()) {
+        const QFileInfo data(m_dataPath);
+        m_system->setPdfSuggestion(data.dir().filePath(data.completeBaseName() + QStringLiteral(".pdf")));
+    }
 }
 
 // Before anything is shown: a picture that cannot be read whole is named to

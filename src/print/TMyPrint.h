@@ -55,6 +55,7 @@ private:
     void passParameters(const TParamList &list, Kind kind);
     bool picturesConfirmed();
     bool charactersConfirmed();
+    void nameTheOutput();
 
     std::unique_ptr<TRvSystem> m_system;
     std::unique_ptr<TRvProject> m_project;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -155,6 +156,11 @@ bool TRvSystem::runPrinterDialog(QPrinter &target, QWidget *parent, const QStrin
     dialog.setObjectName(QStringLiteral("PrinterSetup"));
     dialog.setWindowTitle(title);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // The PDF printer's file field would offer the home folder; the report
+    // belongs beside its data file.
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (file && !m_pdfSuggestion.isEmpty() && target.outputFileName().isEmpty())
+        file->setText(QDir::toNativeSeparators(m_pdfSuggestion));
     if (pages > 0)
         dialog.setMinMax(1, pages);
     return Dialogs::exec(&dialog) == QDialog::Accepted;
@@ -184,6 +190,9 @@ void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
     }
     painter.end();
     closeStatus();
+    if (target.outputFormat() == QPrinter::PdfFormat)
+        Dialogs::message(QStringLiteral("报表已写入 PDF 文件：\r\n%1")
+                             .arg(QDir::toNativeSeparators(QFileInfo(target.outputFileName()).absoluteFilePath())));
 }
 
 void TRvSystem::renderToPdf(const ReportLayout &layout, const QString &path)

@@ -47,9 +47,12 @@ public:
     QString statusPrinting() const { return m_statusPrinting; }
     void setStatusPrinting(const QString &f) { m_statusPrinting = f; }
 
-    // Title of the print job as the spooler shows it.
+    // Title of the print job as the spooler shows it, and of a PDF file.
     QString docName() const { return m_docName; }
     void setDocName(const QString &n) { m_docName = n; }
+    // The file the PDF printer offers until the user names another.
+    QString pdfSuggestion() const { return m_pdfSuggestion; }
+    void setPdfSuggestion(const QString &path) { m_pdfSuggestion = path; }
 
     Destinations allowedDestinations() const { return m_allowed; }
     void setAllowedDestinations(Destinations d) { m_allowed = d; }
@@ -129,6 +132,7 @@ private:
     QString m_statusCreating = QStringLiteral("Generating page %p");
     QString m_statusPrinting = QStringLiteral("Printing page %p");
     QString m_docName = QStringLiteral("Report");
+    QString m_pdfSuggestion;
     Destinations m_allowed = Destinations(Destination::Printer) | Destination::Preview | Destination::File;
     Destination m_default = Destination::Preview;
     bool m_showSetup = true;

@@ -1,3 +1,4 @@
+#include "ElementPath.h"
 #include "KelvoError.h"
 #include "PrintTestSupport.h"
 #include "RecordingDevice.h"
@@ -7,11 +8,14 @@
 #include "TRvProject.h"
 #include "TRvSystem.h"
 #include "TestRegistry.h"
+#include "XmlDocument.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QObject>
 #include <QPainter>
@@ -46,6 +50,7 @@ private slots:
     void previewShowsSheets();
     void printerDestinationWithoutPrinter_data();
     void printerDestinationWithoutPrinter();
+    void pdfPrinterNamesTheDataFile();
     void printingStatusAndFileGuard();
     void renderToPdf();
     void fittedOnPaper();
@@ -266,7 +271,11 @@ void TestReportEngine::printerDestinationWithoutPrinter()
         return int(QDialog::Accepted);
     });
     print.reportSystem().execute(project, sampleParameters());
-    QCOMPARE(recorder.summary(), QStringList({"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup"}));
+    QStringList expected{"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup"};
+    // Once written, the user is told where.
+    if (!out.isEmpty())
+        expected << QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n") + out;
+    QCOMPARE(recorder.summary(), expected);
     QVERIFY(pdfOffered);
     if (out.isEmpty())
         return;
@@ -274,6 +283,49 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
     QCOMPARE(TRvSystem::printerCaption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + out);
+}
+
+// The PDF printer offers the data file's name in its folder, and the PDF is
+// titled with the form and its application number.
+void TestReportEngine::pdfPrinterNamesTheDataFile()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here; this test would print on it");
+    const QString folder = m_tmp.filePath(QStringLiteral("申请"));
+    QVERIFY(QDir().mkpath(folder));
+    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
+    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), QString());
+    data.save(QDir(folder).filePath(QStringLiteral("sample-drug.dda")));
+    const QString suggested = QDir(folder).filePath(QStringLiteral("sample-drug.pdf"));
+
+    TMyPrint print(nullptr);
+    print.SetDrugProject(QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
+    DialogScript recorder;
+    QString offered;
+    recorder.handleModals([&](QDialog *dialog) {
+        if (dialog->objectName() == QLatin1String("OutputSetup"))
+            return int(TRvSystem::SetupPrinter);
+        auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+        if (!printDialog)
+            return 0;
+        if (auto *file = printDialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            offered = file->text();
+        printDialog->show();
+        printDialog->accept();   // takes the file as offered
+        return int(QDialog::Accepted);
+    });
+    print.LoadData(QDir(folder).filePath(QStringLiteral("sample-drug.dda")));
+    QCOMPARE(offered, suggested);
+    QCOMPARE(recorder.summary(), QStringList({"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup",
+                                              QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n") + suggested}));
+    QCOMPARE(print.reportSystem().printer().docName(), QStringLiteral("药品广告审查申请表 20241220-0001"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {suggested});
+    QVERIFY(info.waitForFinished(30000));
+    const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(fields.contains(QRegularExpression(QStringLiteral("^Title: +药品广告审查申请表 20241220-0001$"),
+                                                QRegularExpression::MultilineOption)),
+             qPrintable(fields));
 }
 
 void TestReportEngine::printingStatusAndFileGuard()
@@ -289,11 +341,13 @@ void TestReportEngine::printingStatusAndFileGuard()
     system.setShowStatus(true);
     system.setStatusPrinting(QStringLiteral("正在打印 %p"));
     QSignalSpy status(&system, &TRvSystem::statusChanged);
+    DialogScript recorder;
     system.printPages(printer, ReportLayout::prepare(project, sampleParameters()));
     QStringList texts;
     for (const QList<QVariant> &args : status)
         texts << args.at(0).toString();
     QCOMPARE(texts, QStringList({"正在打印 1", "正在打印 2"}));
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("报表已写入 PDF 文件：\r\n") + out});
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
