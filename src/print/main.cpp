@@ -1,32 +1,18 @@
-#include "AppIcon.h"
 #include "Dialogs.h"
-#include "ErrorGuard.h"
 #include "KelvoVersion.h"
 #include "FilePlaces.h"
+#include "ProgramStart.h"
 #include "SingleInstance.h"
 #include "TForm2.h"
 #include <QApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KelvoPrt"));
     QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_TEXT));
-    AppIcon::apply();
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
-    QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"));
-    // The printer set-up comes from Qt; it speaks the program's language when
-    // Qt's own Chinese translation is installed.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
-    Dialogs::installFromEnvironment();
-    ErrorGuard::setTitle(QStringLiteral("广告审查申请表打印输出"));
+    // The printer set-up comes from Qt, in Chinese when Qt's translation is installed.
+    const ProgramStart start(QStringLiteral("广告审查申请表打印输出"));
 
     SingleInstance instance(QStringLiteral("KelvoPrt"));
     if (!instance.tryAcquire()) {

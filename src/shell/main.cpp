@@ -1,13 +1,10 @@
-#include "AppIcon.h"
 #include "ProductTitle.h"
-#include "Dialogs.h"
-#include "ErrorGuard.h"
 #include "ExposedLine.h"
 #include "SettledLine.h"
 #include "FilePlaces.h"
 #include "Platform.h"
+#include "ProgramStart.h"
 #include "SingleInstance.h"
-#include "SpecialFileError.h"
 #include "TAppStyle.h"
 #include "TFrmMain.h"
 #include "TFontPreload.h"
@@ -18,9 +15,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QTimer>
 #include <QScreen>
 #include <cstdio>
@@ -30,11 +24,8 @@ namespace {
 
 // Any fixed name no other product uses.
 const QString InstanceName = QStringLiteral("Tamrel.Kelvo.Velmarin");
-const QString Title = productTitle();
 // The main window's identity, by which other programs find it.
 const QString WindowClass = QStringLiteral("TFrmMain");
-
-const QString SongFace = QStringLiteral("AR PL UMing CN");
 
 // Pixel sizes for which the face carries hand-made bitmaps.
 constexpr int SongBitmapMin = 11;
@@ -42,12 +33,10 @@ constexpr int SongBitmapMax = 16;
 
 void useSongFace()
 {
-    QFont::insertSubstitution(QStringLiteral("宋体"), SongFace);
-    QFont::insertSubstitution(QStringLiteral("SimSun"), SongFace);
     // The menus and bars in 宋体 too, as on Chinese Windows: a face that holds
     // the Chinese glyphs itself spares a fallback search for every caption.
     QFont font = QApplication::font();
-    font.setFamilies({SongFace});
+    font.setFamilies({ProgramStart::songFace()});
     // Outlines are left unhinted: hinting would only cost time.
     font.setHintingPreference(QFont::PreferNoHinting);
     // Its small sizes are the face's own bitmaps, drawn unsmoothed as Windows
@@ -84,7 +73,7 @@ int runMainWindow(QApplication &app)
         splash.ShowAndPaint();
         window = std::make_unique<TFrmMain>(startup);
     }
-    Platform::instance().publishWindow(window.get(), WindowClass, Title);
+    Platform::instance().publishWindow(window.get(), WindowClass, productTitle());
     std::unique_ptr<ExposedLine> exposed;
     std::unique_ptr<SettledLine> settled;
     if (exitWhenShown || reportSettled) {
@@ -130,7 +119,7 @@ bool handOverOrAcquire(SingleInstance &instance)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < HandOverMs) {
-        if (Platform::instance().sendOpenFile(WindowClass, Title, file))
+        if (Platform::instance().sendOpenFile(WindowClass, productTitle(), file))
             return false;
         if (instance.tryAcquire())
             return true;
@@ -145,8 +134,9 @@ int run(QApplication &app)
     if (!handOverOrAcquire(instance))
         return 0;
 
-    Dialogs::installFromEnvironment();
-    try {
+    const ProgramStart start(productTitle());
+    // The instance locks go on return, whatever ended the program.
+    return ProgramStart::guarded([&app] {
         // Where this start keeps its settings, log and hand-off file.
         FilePlaces::setCurrent(FilePlaces::forProgram(QCoreApplication::applicationFilePath()));
         // One program at a time on these settings, log and data, whatever
@@ -155,28 +145,12 @@ int run(QApplication &app)
             FilePlaces::current().programFile(TStartup::FromApplication().BesideExecutable(QStringLiteral(".lock"))));
         if (files.acquire() == SingleInstance::Result::Held)
             return 0;
-        AppIcon::apply();
-        ErrorGuard::setTitle(Title);
         QApplication::setStyle(new TAppStyle);
         useSongFace();
-        // Qt's own dialogs (file dialogs) speak Chinese when its translation is installed.
-        QTranslator qtTranslator;
-        if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtTranslator);
         // The fonts are read while the splash comes up; see TFontPreload.
         const TFontPreload fonts;
         return runMainWindow(app);
-    } catch (const SpecialFileError &e) {
-        // A settings file that is a pipe or a device: the user must learn why
-        // the program does not come up. The instance lock goes on return.
-        Dialogs::message(e.message(), Title);
-        return 1;
-    } catch (...) {
-        // An error escaping the start-up or the message loop ends the program
-        // without a message; the instance lock goes with it.
-        return 1;
-    }
+    });
 }
 
 } // namespace

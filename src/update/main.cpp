@@ -1,7 +1,5 @@
-#include "AppIcon.h"
-#include "Dialogs.h"
-#include "ErrorGuard.h"
 #include "Platform.h"
+#include "ProgramStart.h"
 #include "TForm1.h"
 #include "UpdaterIdentity.h"
 
@@ -12,9 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    AppIcon::apply();
-    Dialogs::installFromEnvironment();
-    ErrorGuard::setTitle(UpdaterIdentity::WindowTitle());
+    const ProgramStart start(UpdaterIdentity::WindowTitle());
     QApplication::setApplicationName(UpdaterIdentity::WindowTitle());
     // The program ends with its window, not with the last one shown: the
     // checking mode's prompt may be the only window for a while.

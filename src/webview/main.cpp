@@ -1,4 +1,4 @@
-#include "AppIcon.h"
+#include "ProgramStart.h"
 #include "TWebViewer.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Its own window, where it cannot be embedded, shows Kelvo's icon.
-    AppIcon::apply();
+    const ProgramStart start;
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2) {
         std::fputs("usage: KelvoWeb <url>\n", stderr);
