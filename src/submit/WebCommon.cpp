@@ -151,6 +151,13 @@ int SendMapiMail(QWidget *parent, const TMailDescription &mail)
     return int(send(0, window, &message, flags, 0));
 }
 
+
+// The system's call returns when the hand-off is done.
+int PendingMailHandOffs()
+{
+    return 0;
+}
+
 #else
 
 namespace {
@@ -203,6 +210,15 @@ TMailDescription withStagedAttachments(const TMailDescription &mail)
 
 } // namespace
 
+namespace {
+int s_pendingMail = 0;
+}
+
+int PendingMailHandOffs()
+{
+    return s_pendingMail;
+}
+
 int SendMapiMail(QWidget *, const TMailDescription &mail)
 {
     QStringList command = MailCommand(withStagedAttachments(mail));
@@ -220,6 +236,7 @@ int SendMapiMail(QWidget *, const TMailDescription &mail)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process, [process](int exitCode, QProcess::ExitStatus status) {
+        --s_pendingMail;
         if (status != QProcess::NormalExit || exitCode != 0)
             reportMailFailure(exitCode);
         process->deleteLater();
@@ -230,6 +247,7 @@ int SendMapiMail(QWidget *, const TMailDescription &mail)
         reportMailFailure(127);
         return MapiFailure;
     }
+    ++s_pendingMail;
     return 0;
 }
 

@@ -22,5 +22,8 @@ QString UrlEncode(const QString &text);
 // through Simple MAPI; elsewhere through xdg-email, which is started and not
 // waited for: when it ends without success the user is told.
 int SendMapiMail(QWidget *parent, const TMailDescription &mail);
+// The hand-offs whose mail program start has not ended yet (0 where the
+// system's call returns only when it is done).
+int PendingMailHandOffs();
 // The program and arguments of the hand-off through xdg-email.
 QStringList MailCommand(const TMailDescription &mail);

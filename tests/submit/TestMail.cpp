@@ -1,3 +1,4 @@
+#include "WebCommon.h"
 #include "DialogScript.h"
 #include "SubmitTestSupport.h"
 #include "TFrmMail.h"
@@ -83,6 +84,9 @@ private slots:
 
     void cleanup()
     {
+        // Every mail program started has ended; nothing of it outlives the test.
+        QTRY_COMPARE(PendingMailHandOffs(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qunsetenv("MAILER");
         m_script.reset();
         m_folder.reset();

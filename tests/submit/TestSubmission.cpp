@@ -2,6 +2,7 @@
 #include "SubmitTestSupport.h"
 #include "TFrmExport.h"
 #include "TFrmMail.h"
+#include "WebCommon.h"
 #include "TFrmWeb.h"
 #include "TSubmission.h"
 #include "TestRegistry.h"
@@ -95,6 +96,9 @@ private slots:
         QVERIFY(!QFile::exists(m_dataFile + QStringLiteral(".xml")));
         QTRY_VERIFY(readFile(record).contains("attach="));
         QVERIFY(readFile(record).startsWith("mailto:review@example.org?"));
+        // The mail program's start has ended; nothing of it outlives the test.
+        QTRY_COMPARE(PendingMailHandOffs(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void webLogsWhenTheDialogHasClosed()
