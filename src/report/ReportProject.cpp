@@ -1,6 +1,5 @@
 #include "ReportProject.h"
 
-#include "ReportLayout.h"
 #include "ReportProjectFile.h"
 
 #include <QSet>
@@ -115,10 +114,4 @@ QStringList ReportProject::parameterNames() const
         }
     }
     return names;
-}
-
-void ReportProject::paintPage(int page, QPainter &painter, const ReportParameters &parameters,
-                              bool drawStatic, bool drawFields) const
-{
-    ReportLayout::prepare(*this, parameters).paintPage(page, painter, drawStatic, drawFields);
 }

@@ -124,13 +124,6 @@ public:
     // each once.
     QStringList parameterNames() const;
 
-    // Paints one of the project's pages with its fields filled from
-    // parameters (ReportLayout prepares all pages of a run at once). The
-    // painter's coordinate system is the page's pixel space; scale it to the
-    // device before calling. Text is drawn as text.
-    void paintPage(int page, QPainter &painter, const ReportParameters &parameters,
-                   bool drawStatic = true, bool drawFields = true) const;
-
     struct Data;
 private:
     std::unique_ptr<Data> d;

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "LoadView.h"
+#include "ReportLayout.h"
 #include "ReportProject.h"
 #include "ShippedKind.h"
 #include "TestFiles.h"
@@ -595,7 +596,7 @@ private slots:
         blank.fill(Qt::white);
         QImage page = blank;
         QPainter painter(&page);
-        report.paintPage(0, painter, params, false, true);
+        ReportLayout::prepare(report, params).paintPage(0, painter, false, true);
         painter.end();
         QVERIFY2(page != blank, "the sample's fields print nothing on page 1");
     }

@@ -27,14 +27,16 @@ int runInput(const uint8_t *data, size_t size)
         parameters.insert(name, QStringLiteral("申请单位 Applicant 12345\n").repeated(40));
     // A small device whatever the page's size: the painting is what counts.
     QImage image(64, 90, QImage::Format_ARGB32_Premultiplied);
+    const ReportLayout unfilled = ReportLayout::prepare(project, ReportParameters());
+    const ReportLayout filled = ReportLayout::prepare(project, parameters);
     for (int page = 0; page < project.pageCount() && page < 8; ++page) {
         const QSize pageSize = project.pageSize(page);
         QPainter painter(&image);
         painter.scale(64.0 / qMax(1, pageSize.width()), 90.0 / qMax(1, pageSize.height()));
-        project.paintPage(page, painter, parameters);
-        project.paintPage(page, painter, ReportParameters(), false, true);
+        filled.paintPage(page, painter);
+        unfilled.paintPage(page, painter, false, true);
     }
-    const ReportLayout layout = ReportLayout::prepare(project, parameters);
+    const ReportLayout &layout = filled;
     for (int page = 0; page < layout.pageCount() && page < 16; ++page) {
         const QSize pageSize = layout.pageSize(page);
         QPainter painter(&image);

@@ -78,7 +78,7 @@ private:
         RecordingDevice device(QSize(qRound(640 * scale), qRound(903 * scale)));
         QPainter p(&device);
         p.scale(scale, scale);
-        project.paintPage(page, p, params, statics, fields);
+        ReportLayout::prepare(project, params).paintPage(page, p, statics, fields);
         p.end();
         return device.recording;
     }
@@ -512,7 +512,7 @@ private slots:
         QImage target(640, 903, QImage::Format_RGB32);
         target.fill(Qt::white);
         QPainter painter(&target);
-        p.paintPage(1, painter, {{"AdvPic", jpg}});
+        ReportLayout::prepare(p, {{"AdvPic", jpg}}).paintPage(1, painter);
         painter.end();
         // 800 x 600 fitted into 300 x 200 keeps its shape: 266 x 200, centred.
         QCOMPARE(target.pixelColor(190, 300).red() > 200 && target.pixelColor(190, 300).green() < 60, true);
@@ -528,13 +528,14 @@ private slots:
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setResolution(300);
             QPainter painter(&writer);
+            const ReportLayout layout = ReportLayout::prepare(p, {{"UnitName1", QStringLiteral("虚构示例制药有限公司")}});
             for (int i = 0; i < p.pageCount(); ++i) {
                 if (i > 0)
                     writer.newPage();
                 const qreal s = painter.viewport().height() / 903.0;
                 painter.resetTransform();
                 painter.scale(s, s);
-                p.paintPage(i, painter, {{"UnitName1", QStringLiteral("虚构示例制药有限公司")}});
+                layout.paintPage(i, painter);
             }
         }
         QFile f(pdf);

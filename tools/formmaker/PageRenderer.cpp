@@ -1,6 +1,7 @@
 #include "PageRenderer.h"
 
 #include "KelvoError.h"
+#include "ReportLayout.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ QImage PageRenderer::render(const ReportProject &project, int page, qreal scale,
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    project.paintPage(page, painter, parameters, drawStatic, drawFields);
+    ReportLayout::prepare(project, parameters).paintPage(page, painter, drawStatic, drawFields);
     painter.end();
     return image;
 }
