@@ -1,7 +1,10 @@
 // The time from "导出" to "文件导出成功！" for the staged sample application
-// whose picture is a 5 MB JPEG, against copying the same two files with cp in
-// the same run. Each side runs several times into fresh folders; the figures
-// are the medians. Target: the export takes at most twice as long as cp.
+// whose picture is a 5 MB JPEG, against copying the same two files in the same
+// process as cp copies them (std::filesystem::copy_file: the kernel copies),
+// in the same run. Each side runs several times into fresh folders, taken in
+// turn; the figures are the medians. Target: the export takes at most twice as
+// long as the copy. For reference, cp itself started through QProcess, and
+// what starting a process alone (true) costs of that.
 #include "DataFile.h"
 #include "Dialogs.h"
 #include "TFrmExport.h"
@@ -20,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -98,11 +103,15 @@ int main(int argc, char **argv)
 
     std::vector<double> exports;
     std::vector<double> copies;
+    std::vector<double> cps;
+    std::vector<double> starts;
     for (int run = 0; run < Runs; ++run) {
         const QString exportFolder = work.filePath(QStringLiteral("export%1").arg(run));
-        const QString copyFolder = work.filePath(QStringLiteral("cp%1").arg(run));
+        const QString copyFolder = work.filePath(QStringLiteral("copy%1").arg(run));
+        const QString cpFolder = work.filePath(QStringLiteral("cp%1").arg(run));
         QDir().mkpath(exportFolder);
         QDir().mkpath(copyFolder);
+        QDir().mkpath(cpFolder);
 
         TFrmExport dialog;
         dialog.SetSubmitFile(copy);
@@ -118,8 +127,24 @@ int main(int argc, char **argv)
         exports.push_back(double(finished) / 1e6);
 
         clock.start();
-        const int status = QProcess::execute(QStringLiteral("cp"), {copy, picture, copyFolder});
+        std::error_code error;
+        for (const QString &file : {copy, picture}) {
+            const std::filesystem::path from(QFile::encodeName(file).toStdString());
+            std::filesystem::copy_file(from, std::filesystem::path(QFile::encodeName(copyFolder).toStdString()) / from.filename(),
+                                       error);
+        }
         copies.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (error) {
+            std::fprintf(stderr, "copy failed: %s\n", error.message().c_str());
+            return 1;
+        }
+
+        clock.start();
+        const int status = QProcess::execute(QStringLiteral("cp"), {copy, picture, cpFolder});
+        cps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.start();
+        QProcess::execute(QStringLiteral("true"), {});
+        starts.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (status != 0) {
             std::fprintf(stderr, "cp failed\n");
             return 1;
@@ -130,7 +155,9 @@ int main(int argc, char **argv)
     const double ratio = exportMs / copyMs;
     std::printf("export of the sample application with a %.1f MB picture: %.2f ms (median of %d)\n",
                 double(QFileInfo(picture).size()) / (1024.0 * 1024.0), exportMs, Runs);
-    std::printf("cp of the same two files:                                %.2f ms\n", copyMs);
-    std::printf("ratio %.2f (target at most %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
+    std::printf("the same two files copied in the same process:          %.2f ms\n", copyMs);
+    std::printf("ratio %.2f (target <= %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "PASS" : "MISS");
+    std::printf("  for reference: cp started through QProcess %.2f ms, of which starting a process (true) %.2f ms\n",
+                median(cps), median(starts));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Builds views of 150 and 1500 controls from generated templates and reads a
 // data file into them, against QUiLoader loading an equivalent .ui file (the
-// same widgets at the same places with the same values), in one run.
+// same widgets at the same places with the same values), in one run; offscreen
+// and then on X with a window manager.
 #include "DataFile.h"
 #include "TViewBinding.h"
 #include "DateText.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QUiLoader>
 #include <QWidget>
+#include <QProcess>
+#include "VirtualDesktop.h"
 
 #include <algorithm>
 #include <ctime>
@@ -388,27 +391,64 @@ void measurePicture(const QString &root)
     longest = std::max(longest, gap.nsecsElapsed() / 1e6);
     ticker.stop();
     Dialogs::setResponder({});
-    std::printf("picture 4000x3000: in place after %.0f ms, longest stall of the window %.0f ms (target <= 100)\n",
-                chosen, longest);
+    std::printf("picture 4000x3000: in place after %.0f ms, longest stall of the window %.0f ms (target <= 100): %s\n",
+                chosen, longest, longest <= 100 ? "PASS" : "MISS");
 }
 
-} // namespace
+const char *passOrMiss(bool pass)
+{
+    return pass ? "PASS" : "MISS";
+}
 
-int main(int argc, char **argv)
+int measureHere(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::printf("on the %s platform\n", qPrintable(QGuiApplication::platformName()));
     QTemporaryDir root;
     const Result small = measure(150, 15, root.path());
     const Result large = measure(1500, 7, root.path());
     std::printf("controls  engine ms  QUiLoader ms  ratio (target <= 1.0)   processor time: engine  QUiLoader  ratio\n");
     for (const auto &[n, r] : {std::pair<int, Result>{150, small}, std::pair<int, Result>{1500, large}})
-        std::printf("%8d  %9.1f  %12.1f  %5.2f                                 %6.1f  %9.1f  %5.2f\n", n, r.engine,
-                    r.uiLoader, r.engine / r.uiLoader, r.engineCpu, r.uiLoaderCpu, r.engineCpu / r.uiLoaderCpu);
-    std::printf("growth 150 -> 1500: engine %.1fx (target <= 12x), QUiLoader %.1fx; processor time: engine %.1fx, "
+        std::printf("%8d  %9.1f  %12.1f  %5.2f %s                            %6.1f  %9.1f  %5.2f\n", n, r.engine,
+                    r.uiLoader, r.engine / r.uiLoader, passOrMiss(r.engine <= r.uiLoader), r.engineCpu,
+                    r.uiLoaderCpu, r.engineCpu / r.uiLoaderCpu);
+    const double growth = large.engine / small.engine;
+    std::printf("growth 150 -> 1500: engine %.1fx (target <= 12x): %s, QUiLoader %.1fx; processor time: engine %.1fx, "
                 "QUiLoader %.1fx\n",
-                large.engine / small.engine, large.uiLoader / small.uiLoader, large.engineCpu / small.engineCpu,
+                growth, passOrMiss(growth <= 12), large.uiLoader / small.uiLoader, large.engineCpu / small.engineCpu,
                 large.uiLoaderCpu / small.uiLoaderCpu);
     std::printf("WriteDataFile, 150 controls: %.2f ms (median)\n", measureWrite(150, 21, root.path()));
     measurePicture(root.path());
+    std::printf("\n");
+    std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+// Measures on the platform it runs on (offscreen under make bench), then
+// runs itself again with --here on an X server of its own with a window
+// manager, as a user meets the views, when both are installed.
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--here") == 0)
+        return measureHere(argc, argv);
+    const int here = measureHere(argc, argv);
+    QTemporaryDir scratch;
+    QCoreApplication core(argc, argv);
+    const VirtualDesktop desktop(scratch.path(), QStringLiteral("1280x1024x24"));
+    if (desktop.display().isEmpty()) {
+        std::printf("not measured on X: %s\n", qPrintable(desktop.problem()));
+        return here;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), desktop.display());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--here")});
+    child.waitForFinished(-1);
+    return here != 0 || child.exitStatus() != QProcess::NormalExit ? 1 : child.exitCode();
 }
