@@ -9,6 +9,9 @@
 #include <QImageReader>
 #include <QObject>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct Key {
@@ -38,18 +41,57 @@ QHash<Key, Entry> &pictures()
     return held;
 }
 
+// A grey picture a whole number of times the size shown, reduced by the
+// mean of each block of pixels: the pages are drawn at twice their size, and
+// this spares the smooth scaling's copy of the whole picture in 32 bits.
+QImage reducedGrey(const QImage &image, const QSize &pixels)
+{
+    const int factor = image.width() / pixels.width();
+    QImage reduced(pixels, QImage::Format_Grayscale8);
+    if (reduced.isNull())
+        return reduced;
+    const int area = factor * factor;
+    std::vector<int> sums(size_t(pixels.width()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int dy = 0; dy < factor; ++dy) {
+            const uchar *in = image.constScanLine(y * factor + dy);
+            for (int x = 0; x < pixels.width(); ++x) {
+                for (int dx = 0; dx < factor; ++dx)
+                    sums[size_t(x)] += in[x * factor + dx];
+            }
+        }
+        uchar *out = reduced.scanLine(y);
+        for (int x = 0; x < pixels.width(); ++x)
+            out[x] = uchar((sums[size_t(x)] + area / 2) / area);
+    }
+    return reduced;
+}
+
+bool reducesByBlocks(const QImage &image, const QSize &pixels)
+{
+    if (image.format() != QImage::Format_Grayscale8 || pixels.isEmpty())
+        return false;
+    const int factor = image.width() / pixels.width();
+    return factor >= 2 && image.width() == factor * pixels.width() && image.height() == factor * pixels.height();
+}
+
 QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
 {
     // A pipe would hold the window until someone writes to it.
     if (RegularFile::isSpecial(path))
         return QPixmap();
     QImageReader reader(path);
-    // Formats that can (JPEG) decode straight at the smaller size.
-    reader.setScaledSize(pixels);
+    // JPEG decodes straight at the smaller size; the others are read whole
+    // and reduced here.
+    if (reader.format() == "jpeg")
+        reader.setScaledSize(pixels);
     QImage image = reader.read();
     if (image.isNull())
         return QPixmap();
-    if (image.size() != pixels)
+    if (reducesByBlocks(image, pixels))
+        image = reducedGrey(image, pixels);
+    else if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap picture = QPixmap::fromImage(std::move(image));
     picture.setDevicePixelRatio(ratio);

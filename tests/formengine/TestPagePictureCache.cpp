@@ -63,6 +63,54 @@ private slots:
         QCOMPARE(TPagePictureCache::count(), 1);
     }
 
+    // Grey pages drawn at a whole multiple of their size are reduced by the
+    // mean of each block: every block of the file becomes one pixel of its
+    // mean grey. Other sizes are scaled smoothly to the size shown.
+    void greyPictureReduced_data()
+    {
+        QTest::addColumn<QSize>("file");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<bool>("byBlocks");
+        QTest::newRow("twice the size") << QSize(128, 180) << QSize(64, 90) << true;
+        QTest::newRow("three times") << QSize(192, 270) << QSize(64, 90) << true;
+        QTest::newRow("twice the width only") << QSize(128, 90) << QSize(64, 90) << false;
+        QTest::newRow("no whole multiple") << QSize(131, 181) << QSize(64, 90) << false;
+        QTest::newRow("the size itself") << QSize(64, 90) << QSize(64, 90) << false;
+    }
+
+    void greyPictureReduced()
+    {
+        QFETCH(QSize, file);
+        QFETCH(QSize, shown);
+        QFETCH(bool, byBlocks);
+        // Each block of the file (as many pixels across as the factor) has a
+        // grey of its own, its pixels spread evenly around it.
+        const int factor = qMax(1, file.width() / shown.width());
+        const auto blockGrey = [](int bx, int by) { return 20 + 10 * (bx % 7) + 30 * (by % 4); };
+        QImage image(file, QImage::Format_Grayscale8);
+        for (int y = 0; y < file.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < file.width(); ++x) {
+                const int spread = byBlocks ? 2 * (x % factor) - (factor - 1) + 2 * (y % factor) - (factor - 1) : 0;
+                line[x] = uchar(blockGrey(x / factor, y / factor) + spread);
+            }
+        }
+        const QString path = m_dir.filePath(QStringLiteral("grey.png"));
+        QVERIFY(image.save(path, "PNG"));
+        QObject user;
+        const QImage picture = TPagePictureCache::picture(path, shown, 1, &user).toImage();
+        QCOMPARE(picture.size(), shown);
+        if (!byBlocks)
+            return;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (qGray(pixel) != blockGrey(x, y) || qRed(pixel) != qBlue(pixel))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4").arg(x).arg(y).arg(qGray(pixel)).arg(blockGrey(x, y))));
+            }
+        }
+    }
+
     void nothingHeldForWhatCannotBeShown_data()
     {
         QTest::addColumn<QByteArray>("content");
