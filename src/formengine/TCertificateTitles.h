@@ -9,14 +9,14 @@ class XmlElement;
 // copy is loaded, and how many entries are taken so far.
 class TCertificateTitles {
 public:
-    const QStringList &predefined() const { return m_predefined; }
-    const QStringList &assigned() const { return m_assigned; }
-    int count() const { return m_count; }
+    const QStringList &PredefinedTitles() const { return m_predefined; }
+    const QStringList &AssignedTitles() const { return m_assigned; }
+    int TitleCount() const { return m_count; }
 
     // A certificate box of the view; the count follows the boxes.
     void addPredefined(const QString &title);
     // Entries taken so far, as a load in progress leaves them.
-    void setCount(int count) { m_count = count; }
+    void SetTitleCount(int count) { m_count = count; }
 
     // The title of a certificate entry of a submission copy's certificate
     // list (pairs of number and title): a predefined title only at its own

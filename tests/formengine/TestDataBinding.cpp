@@ -427,7 +427,7 @@ private slots:
     void submissionCopyLoadsIntoCertificateBoxes()
     {
         buildCertificateView();
-        QCOMPARE(titles().count(), 14);
+        QCOMPARE(titles().TitleCount(), 14);
         writeGbXml(path("s.dda.xml"),
                    "<Session><CheckDigit>Zg==</CheckDigit><DocInfo>"
                    "<Row>1</Row><CertificateTitle>证书3</CertificateTitle>"
@@ -440,8 +440,8 @@ private slots:
         QCOMPARE(find<QLineEdit>("Extra15")->text(), QStringLiteral("X"));
         QCOMPARE(find<QLineEdit>("Extra16")->text(), QStringLiteral("Y"));
         QCOMPARE(find<QLineEdit>("Extra17")->text(), QString());
-        QCOMPARE(titles().assigned(), (QStringList{"X", "Y"}));
-        QCOMPARE(titles().count(), 16);
+        QCOMPARE(titles().AssignedTitles(), (QStringList{"X", "Y"}));
+        QCOMPARE(titles().TitleCount(), 16);
     }
 
     void plainDataFilesNeverUseTheTitleSearch()
@@ -456,8 +456,8 @@ private slots:
         QVERIFY(find<QCheckBox>("cb_owner_ur2")->isChecked());
         QVERIFY(!find<QCheckBox>("cb_owner_ur3")->isChecked());
         QCOMPARE(find<QLineEdit>("Extra15")->text(), QString());
-        QVERIFY(titles().assigned().isEmpty());
-        QCOMPARE(titles().count(), 14);
+        QVERIFY(titles().AssignedTitles().isEmpty());
+        QCOMPARE(titles().TitleCount(), 14);
     }
 
     void findCertificateTitleCases_data()
@@ -482,7 +482,7 @@ private slots:
         TCertificateTitles titles;
         for (const char *title : {"a", "B", "C"})
             titles.addPredefined(QString::fromLatin1(title));
-        titles.setCount(titleCount);
+        titles.SetTitleCount(titleCount);
         const XmlDocument document = XmlDocument::parse(
             "<DocInfo><Row>1</Row><CertificateTitle>b</CertificateTitle><Row>2</Row>"
             "<CertificateTitle>c</CertificateTitle><Row>3</Row><CertificateTitle>Extra</CertificateTitle></DocInfo>");

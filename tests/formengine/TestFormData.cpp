@@ -112,8 +112,8 @@ private slots:
         const QString templatePath = writeKind(body, QString());
         const TFormData data = templateData(templatePath);
         QCOMPARE(data.fields(), (QList<int>{1, 202, 201, 101}));
-        QCOMPARE(data.certificates().predefined(), QStringList{QStringLiteral("证")});
-        QCOMPARE(data.certificates().count(), 1);
+        QCOMPARE(data.certificates().PredefinedTitles(), QStringList{QStringLiteral("证")});
+        QCOMPARE(data.certificates().TitleCount(), 1);
 
         QWidget panel;
         LoadView(templatePath, &panel);
@@ -221,8 +221,8 @@ private slots:
         const TCertificateTitles fresh = secondData->certificates();
 
         TViewBinding::forPanel(&first)->loadFrom(path("dataprint.ini"), path("s.dda.xml"));
-        QCOMPARE(firstData->certificates().assigned(), QStringList{"X"});
-        QCOMPARE(firstData->certificates().count(), 3);
+        QCOMPARE(firstData->certificates().AssignedTitles(), QStringList{"X"});
+        QCOMPARE(firstData->certificates().TitleCount(), 3);
         QCOMPARE(firstData->value(503), QStringLiteral("X"));
         QVERIFY(secondData->certificates() == fresh);
 

@@ -179,9 +179,9 @@ private slots:
         // from its background role.
         const QImage painted = box->grab().toImage();
         QCOMPARE(QColor(painted.pixel(painted.width() - 2, painted.height() / 2)), QColor(Qt::white));
-        QCOMPARE(titles().predefined(), QStringList{QStringLiteral("药品广告审查表")});
-        QCOMPARE(titles().count(), 1);
-        QVERIFY(titles().assigned().isEmpty());
+        QCOMPARE(titles().PredefinedTitles(), QStringList{QStringLiteral("药品广告审查表")});
+        QCOMPARE(titles().TitleCount(), 1);
+        QVERIFY(titles().AssignedTitles().isEmpty());
 
         auto *frame = qobject_cast<TFrameSelPic *>(control(m_panel, "S1"));
         QVERIFY(frame);
@@ -322,13 +322,13 @@ private slots:
                                 + element("checkbox", "CB_OWNER_UR4", 102, "defaultvalue=\"   \"")
                                 + element("memo", "xCb_Owner_Ur5", 103, "defaultvalue=\"备忘\"")
                                 + element("checkbox", "Other", 104, "defaultvalue=\"不是\""))));
-        QCOMPARE(titles().predefined(), (QStringList{" 许可证 ", "备忘"}));
-        QCOMPARE(titles().count(), 2);
+        QCOMPARE(titles().PredefinedTitles(), (QStringList{" 许可证 ", "备忘"}));
+        QCOMPARE(titles().TitleCount(), 2);
 
         // The next build replaces the state.
         build(viewTemplate(QString()));
-        QVERIFY(titles().predefined().isEmpty());
-        QCOMPARE(titles().count(), 0);
+        QVERIFY(titles().PredefinedTitles().isEmpty());
+        QCOMPARE(titles().TitleCount(), 0);
     }
 
     void checkValuesAreMatchedExactly_data()
@@ -663,9 +663,9 @@ private slots:
         }
         QCOMPARE(int(m_panel->children().size()), childrenBefore);
         QVERIFY(viewControls(m_panel).isEmpty());
-        QCOMPARE(titles().predefined(), QStringList{QStringLiteral("前一个")});
-        QCOMPARE(titles().assigned(), QStringList{QStringLiteral("已用")});
-        QCOMPARE(titles().count(), 2);
+        QCOMPARE(titles().PredefinedTitles(), QStringList{QStringLiteral("前一个")});
+        QCOMPARE(titles().AssignedTitles(), QStringList{QStringLiteral("已用")});
+        QCOMPARE(titles().TitleCount(), 2);
         QCOMPARE(m_panel->size(), QSize(333, 222));
         QVERIFY(!m_panel->isHidden());
     }
