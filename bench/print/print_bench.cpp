@@ -118,8 +118,8 @@ struct Report {
 Report capture(const Sample &sample)
 {
     TMyPrint print(nullptr);
-    print.SetDrugProject(sample.drugProject);
-    print.SetDeviceProject(sample.deviceProject);
+    print.SetProject(QStringLiteral("dda"), sample.drugProject);
+    print.SetProject(QStringLiteral("dma"), sample.deviceProject);
     Report report;
     Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *) {
         if (request.kind == Dialogs::Kind::Modal && print.reportProject().project()) {

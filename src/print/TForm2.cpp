@@ -30,10 +30,10 @@ void TForm2::FormCreate(const QString &workingFolder)
         readHandOff(workingFolder);
         MyPrint = std::make_unique<TMyPrint>(this);
         MyPrint->reportSystem().setPdfOutput(m_pdfOutput);
-        if (!DrugProject.isEmpty())
-            MyPrint->SetDrugProject(DrugProject);
-        if (!DeviceProject.isEmpty())
-            MyPrint->SetDeviceProject(DeviceProject);
+        for (auto it = Projects.cbegin(); it != Projects.cend(); ++it) {
+            if (!it.value().isEmpty())
+                MyPrint->SetProject(it.key(), it.value());
+        }
         if (!DataFile.isEmpty())
             MyPrint->LoadData(DataFile);
     });
@@ -50,6 +50,7 @@ void TForm2::readHandOff(const QString &workingFolder)
     // A read-only installation hands off through the user's folder.
     m_handOff = std::make_unique<IniFile>(FilePlaces::current().programFile(folder.filePath(QStringLiteral("KelvoPrt.ini"))));
     DataFile = m_handOff->readString(QStringLiteral("prtfile"), QStringLiteral("path"));
-    DrugProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dda"));
-    DeviceProject = m_handOff->readString(QStringLiteral("ravepath"), QStringLiteral("dma"));
+    const QString section = QStringLiteral("ravepath");
+    for (const QString &extension : m_handOff->readSection(section))
+        Projects.insert(extension.toLower(), m_handOff->readString(section, extension));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -27,8 +28,8 @@ public:
     QLabel *Label1 = nullptr;
 
     QString DataFile;
-    QString DrugProject;
-    QString DeviceProject;
+    // The report project of each kind, by the extension of its data files.
+    QHash<QString, QString> Projects;
 
 private:
     void FormCreate(const QString &workingFolder);

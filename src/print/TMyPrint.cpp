@@ -6,6 +6,7 @@
 #include "KelvoError.h"
 #include "ReportGlyphs.h"
 #include "TPictureCheck.h"
+#include "TPrintKind.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
 #include <QDir>
@@ -16,8 +17,6 @@ namespace {
 
 const QString kTick = QStringLiteral("√");
 const QString kBlank = QStringLiteral(" ");
-constexpr int kDrugRows = 18;
-constexpr int kDeviceRows = 14;
 
 // Trims control characters and spaces at both ends, as the data files'
 // writer trims; an ideographic space is text, not padding.
@@ -96,40 +95,37 @@ void TMyPrint::LoadData(const QString &path)
         return;
     }
     loadDocument(path);
-    const QString extension = extensionOf(path).toLower();
-    if (extension == QLatin1String(".dda"))
-        PrintDrug();
-    else if (extension == QLatin1String(".dma"))
-        PrintDevice();
+    const QString extension = extensionOf(path).mid(1);
+    if (TPrintKind::find(extension))
+        Print(extension);
     else
         Dialogs::message(QStringLiteral("不能打印该类型的文件！"));
 }
 
-void TMyPrint::PrintDrug()
+void TMyPrint::SetProject(const QString &extension, const QString &path)
 {
-    print(Kind::Drug);
+    m_projects.insert(extension.toLower(), path);
 }
 
-void TMyPrint::PrintDevice()
+QString TMyPrint::project(const QString &extension) const
 {
-    print(Kind::Device);
+    return m_projects.value(extension.toLower());
 }
 
-void TMyPrint::print(Kind kind)
+void TMyPrint::Print(const QString &extension)
 {
-    const bool drug = kind == Kind::Drug;
-    m_project->setProjectFile(drug ? m_drugProject : m_deviceProject);
-    if (drug)
-        BuildDrugParameters();
-    else
-        BuildDeviceParameters();
+    const TPrintKind *kind = TPrintKind::find(extension);
+    if (!kind)
+        throw KelvoError(QStringLiteral("不能打印该类型的文件！"));
+    m_project->setProjectFile(project(extension));
+    BuildParameters(extension);
     m_project->Open();
     // The project is closed however the report ends.
     struct Closer {
         TRvProject &project;
         ~Closer() { project.Close(); }
     } closer{*m_project};
-    passParameters(drug ? m_drugParams : m_deviceParams, kind);
+    passParameters(m_params, *kind);
     nameTheOutput();
     if (!picturesConfirmed() || !charactersConfirmed())
         return;
@@ -202,30 +198,25 @@ bool TMyPrint::charactersConfirmed()
     return Dialogs::question(question, productTitle(), Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
 
-void TMyPrint::passParameters(const TParamList &list, Kind kind)
+void TMyPrint::passParameters(const TParamList &list, const TPrintKind &kind)
 {
     for (int i = 0; i < list.count(); ++i) {
         const QString &name = list.name(i);
         m_project->SetParam(name, list.value(name));
-        // The drug report takes each line's own value after the lookup, so
-        // of a name on several lines the last one wins there.
-        if (kind == Kind::Drug)
+        // Such a report takes each line's own value after the lookup, so of
+        // a name on several lines the last one wins there.
+        if (kind.lastLineWins)
             m_project->SetParam(name, list.valueAt(i));
     }
 }
 
-void TMyPrint::BuildDrugParameters()
+void TMyPrint::BuildParameters(const QString &extension)
 {
-    buildParameters(m_drugParams, m_drugProject, Kind::Drug);
-}
-
-void TMyPrint::BuildDeviceParameters()
-{
-    buildParameters(m_deviceParams, m_deviceProject, Kind::Device);
-}
-
-void TMyPrint::buildParameters(TParamList &list, const QString &projectPath, Kind kind)
-{
+    const TPrintKind *kind = TPrintKind::find(extension);
+    if (!kind)
+        throw KelvoError(QStringLiteral("不能打印该类型的文件！"));
+    TParamList &list = m_params;
+    const QString projectPath = project(extension);
     if (m_data.root().isNull())
         throw KelvoError(QStringLiteral("没有载入数据文件。"));
     list.clear();
@@ -233,9 +224,9 @@ void TMyPrint::buildParameters(TParamList &list, const QString &projectPath, Kin
     decodeCheckDigit(list);
     stripPdaId(list);
     addClassMarks(list);
-    if (kind == Kind::Drug)
+    if (kind->drugClassMarks)
         addDrugClassMarks(list);
-    addCertificates(list, kind);
+    addCertificates(list, *kind);
 }
 
 void TMyPrint::fillFromMapping(TParamList &list, const QString &projectPath) const
@@ -319,12 +310,12 @@ void TMyPrint::addDrugClassMarks(TParamList &list)
     }
 }
 
-void TMyPrint::addCertificates(TParamList &list, Kind kind) const
+void TMyPrint::addCertificates(TParamList &list, const TPrintKind &kind) const
 {
     const XmlElement docInfo = m_data.root().firstChild(QStringLiteral("DocInfo"));
     if (docInfo.isNull())
         return;
-    const int rows = kind == Kind::Drug ? kDrugRows : kDeviceRows;
+    const int rows = kind.certificateRows;
     for (const XmlElement &entry : docInfo.children()) {
         const int n = certificateNumber(entry.name());
         const QString text = nodeText(entry, QStringList{entry.name()});

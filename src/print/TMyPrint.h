@@ -2,10 +2,12 @@
 #include "TMimeDecoder.h"
 #include "TParamList.h"
 #include "XmlDocument.h"
+#include <QHash>
 #include <QString>
 #include <memory>
 
 class QWidget;
+struct TPrintKind;
 class TRvProject;
 class TRvSystem;
 
@@ -13,46 +15,40 @@ class TRvSystem;
 // of its kind's report from the kind's mapping and runs the report.
 class TMyPrint {
 public:
-    enum class Kind { Drug, Device };
-
     // owner: the window the engine's windows belong to (may be null).
     explicit TMyPrint(QWidget *owner);
     ~TMyPrint();
     TMyPrint(const TMyPrint &) = delete;
     TMyPrint &operator=(const TMyPrint &) = delete;
 
-    void SetDrugProject(const QString &path) { m_drugProject = path; }
-    void SetDeviceProject(const QString &path) { m_deviceProject = path; }
-    QString drugProject() const { return m_drugProject; }
-    QString deviceProject() const { return m_deviceProject; }
+    // The report project of the kind whose data files end in ".<extension>",
+    // as the hand-off file's [ravepath] names it ("dda", "dma").
+    void SetProject(const QString &extension, const QString &path);
+    QString project(const QString &extension) const;
 
     // Loads the data file and prints it with the project of its kind; an
     // error of the XML reader or of the report escapes as KelvoError.
     void LoadData(const QString &path);
-    void PrintDrug();
-    void PrintDevice();
-    void BuildDrugParameters();
-    void BuildDeviceParameters();
+    // Runs the report of one kind for the loaded data document.
+    void Print(const QString &extension);
+    void BuildParameters(const QString &extension);
 
     // Loads a data file without printing it.
     void loadDocument(const QString &path);
 
-    const TParamList &drugParameters() const { return m_drugParams; }
-    const TParamList &deviceParameters() const { return m_deviceParams; }
+    const TParamList &parameters() const { return m_params; }
     TRvSystem &reportSystem() { return *m_system; }
     TRvProject &reportProject() { return *m_project; }
 
 private:
     void configureReportSystem(QWidget *owner);
-    void print(Kind kind);
-    void buildParameters(TParamList &list, const QString &projectPath, Kind kind);
     void fillFromMapping(TParamList &list, const QString &projectPath) const;
     void decodeCheckDigit(TParamList &list) const;
     static void stripPdaId(TParamList &list);
     static void addClassMarks(TParamList &list);
     static void addDrugClassMarks(TParamList &list);
-    void addCertificates(TParamList &list, Kind kind) const;
-    void passParameters(const TParamList &list, Kind kind);
+    void addCertificates(TParamList &list, const TPrintKind &kind) const;
+    void passParameters(const TParamList &list, const TPrintKind &kind);
     bool picturesConfirmed();
     bool charactersConfirmed();
     void nameTheOutput();
@@ -63,9 +59,7 @@ private:
 
     XmlDocument m_data;
     QString m_dataPath;
-    TParamList m_drugParams;
-    TParamList m_deviceParams;
-    QString m_drugProject;
-    QString m_deviceProject;
+    TParamList m_params;
+    QHash<QString, QString> m_projects;
     TMimeDecoder m_decoder;
 };

@@ -24,19 +24,19 @@ int runInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzSupport::writeInput(QStringLiteral("input.dda"), FuzzSupport::bytesOf(data, size));
     TMyPrint print(nullptr);
-    print.SetDrugProject(drugProject);
-    print.SetDeviceProject(deviceProject);
+    print.SetProject(QStringLiteral("dda"), drugProject);
+    print.SetProject(QStringLiteral("dma"), deviceProject);
     try {
         print.loadDocument(path);
     } catch (const KelvoError &) {
         return 0;
     }
     try {
-        print.BuildDrugParameters();
+        print.BuildParameters(QStringLiteral("dda"));
     } catch (const KelvoError &) {
     }
     try {
-        print.BuildDeviceParameters();
+        print.BuildParameters(QStringLiteral("dma"));
     } catch (const KelvoError &) {
     }
     return 0;

@@ -135,7 +135,7 @@ void TestPictures::askedBeforeTheSetupWindow()
     data.save(file);
 
     TMyPrint print(nullptr);
-    print.SetDrugProject(QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
+    print.SetProject(QStringLiteral("dda"), QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
     DialogScript recorder;
     recorder.answerAll(answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
     QString printedPicture = QStringLiteral("(not asked)");

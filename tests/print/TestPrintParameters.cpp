@@ -78,8 +78,8 @@ std::unique_ptr<TMyPrint> TestPrintParameters::prepare(const QString &printSecti
     writeDataFile(data, body);
     auto print = std::make_unique<TMyPrint>(nullptr);
     print->loadDocument(data);
-    print->SetDrugProject(project);
-    print->SetDeviceProject(project);
+    print->SetProject(QStringLiteral("dda"), project);
+    print->SetProject(QStringLiteral("dma"), project);
     return print;
 }
 
@@ -214,13 +214,8 @@ void TestPrintParameters::build()
     QFETCH(QStringList, expected);
 
     const auto print = prepare(printSection, body);
-    if (drug) {
-        print->BuildDrugParameters();
-        QCOMPARE(print->drugParameters().lines(), expected);
-    } else {
-        print->BuildDeviceParameters();
-        QCOMPARE(print->deviceParameters().lines(), expected);
-    }
+    print->BuildParameters(drug ? QStringLiteral("dda") : QStringLiteral("dma"));
+    QCOMPARE(print->parameters().lines(), expected);
 }
 
 void TestPrintParameters::buildErrors_data()
@@ -253,7 +248,7 @@ void TestPrintParameters::buildErrors()
     for (const bool drug : {true, false}) {
         const auto print = prepare(printSection, body);
         try {
-            drug ? print->BuildDrugParameters() : print->BuildDeviceParameters();
+            print->BuildParameters(drug ? QStringLiteral("dda") : QStringLiteral("dma"));
             QFAIL("the build did not stop");
         } catch (const KelvoError &e) {
             QVERIFY2(e.message().contains(inMessage), qPrintable(e.message()));
@@ -289,8 +284,8 @@ void TestPrintParameters::namesTwice()
     writeDataFile(data, QStringLiteral("<AdvInfo><Shi>映射</Shi><Class>视</Class></AdvInfo>"));
 
     TMyPrint print(nullptr);
-    print.SetDrugProject(drugProject);
-    print.SetDeviceProject(deviceProject);
+    print.SetProject(QStringLiteral("dda"), drugProject);
+    print.SetProject(QStringLiteral("dma"), deviceProject);
     DialogScript recorder;
     QString projectFile;
     ReportParameters seen;

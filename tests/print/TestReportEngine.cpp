@@ -299,7 +299,7 @@ void TestReportEngine::pdfPrinterNamesTheDataFile()
     const QString suggested = QDir(folder).filePath(QStringLiteral("sample-drug.pdf"));
 
     TMyPrint print(nullptr);
-    print.SetDrugProject(QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
+    print.SetProject(QStringLiteral("dda"), QStringLiteral(KELVO_FORMS_OUT "/config/dda/rave.rav"));
     DialogScript recorder;
     QString offered;
     recorder.handleModals([&](QDialog *dialog) {
