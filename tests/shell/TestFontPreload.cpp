@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -34,21 +35,31 @@ void TestFontPreload::textMeasuresTheSameWhileFontsAreRead()
 }
 
 // The threads of this process, as the system lists them.
-static int threadCount()
+static QStringList threads()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// Destroyed at once, even while the thread still reads the fonts, it has
-// ended its thread: none is left running into the application's end.
+// Destroyed at once, even while its thread still reads the fonts, it has
+// ended that thread: none is left running into the application's end.
 void TestFontPreload::endsWhenDestroyedAtOnce()
 {
-    const int before = threadCount();
-    for (int i = 0; i < 3; ++i) {
-        const TFontPreload fonts;
-        QCOMPARE(threadCount(), before + 1);
+    int seen = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QStringList before = threads();
+        QStringList started;
+        {
+            const TFontPreload fonts;
+            for (const QString &thread : threads())
+                if (!before.contains(thread))
+                    started << thread;
+        }
+        seen += int(started.size());
+        for (const QString &thread : started)
+            QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/self/task/") + thread), qPrintable(thread));
     }
-    QCOMPARE(threadCount(), before);
+    // The thread was there to be seen at least once.
+    QVERIFY(seen > 0);
 }
 
 KELVO_REGISTER_TEST(TestFontPreload)
