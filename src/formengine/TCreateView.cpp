@@ -11,6 +11,7 @@
 #include "TGbkValidator.h"
 #include "TMemo.h"
 #include "TPagePictureCache.h"
+#include "TViewZoom.h"
 #include "TRadioGroup.h"
 #include "TViewBinding.h"
 
@@ -163,6 +164,7 @@ void TCreateView::place(QWidget *control, const TViewStruct &record)
     if (control->font() != viewFont())
         control->setFont(viewFont());
     control->setGeometry(record.Left, record.Top, record.Width, record.Height);
+    TViewZoom::rememberPlace(control);
     m_binding->watch(control);
     m_right = qMax(m_right, record.Left + record.Width);
     m_bottom = qMax(m_bottom, record.Top + record.Height);
@@ -188,12 +190,16 @@ void TCreateView::CreatePage(const TViewStruct &record)
     claimName(record);
     auto *page = new QLabel(m_parent);
     place(page, record);
+    QString picture;
     if (!record.Bg.isEmpty()) {
         const QString file = pictureFile(m_folder, record.Bg);
         // The picture comes stretched to the page; the documents of a kind share it.
         if (QFileInfo(file).isFile())
             page->setPixmap(TPagePictureCache::picture(file, page->size(), page->devicePixelRatioF(), page));
+        if (!page->pixmap().isNull())
+            picture = file;
     }
+    TViewZoom::rememberPage(page, picture);
     m_events->watchPageClick(page);
     m_parent->resize(m_parent->width(), record.Top + record.Height);
 }

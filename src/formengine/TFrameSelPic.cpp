@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "TFrmPicture.h"
 #include "TPictureLoader.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
@@ -25,6 +27,15 @@ QFont frameFont()
     font.setPixelSize(13);
     return font;
 }
+
+bool s_fitByDefault = false;
+std::function<void(bool)> s_keepFit;
+}
+
+void TFrameSelPic::setFitPreference(bool fit, std::function<void(bool)> keep)
+{
+    s_fitByDefault = fit;
+    s_keepFit = std::move(keep);
 }
 
 TFrameSelPic::TFrameSelPic(QWidget *parent)
@@ -33,6 +44,7 @@ TFrameSelPic::TFrameSelPic(QWidget *parent)
       LabelPicPath(new QLabel(QStringLiteral("选择图片文件："), Panel1)),
       LEPicPath(new QLineEdit(Panel1)),
       SpeedButton1(new QToolButton(Panel1)),
+      BtnFit(new QToolButton(Panel1)),
       ScrollBox1(new QScrollArea(this)),
       Image(new QLabel)
 {
@@ -50,6 +62,14 @@ TFrameSelPic::TFrameSelPic(QWidget *parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("浏览"));
     SpeedButton1->setAutoRaise(true);
+    BtnFit->setObjectName(QStringLiteral("BtnFit"));
+    BtnFit->setText(QStringLiteral("适合"));
+    BtnFit->setToolTip(QStringLiteral("适合：整幅图片缩放到框中；再点一下按原大小显示"));
+    BtnFit->setCheckable(true);
+    BtnFit->setChecked(s_fitByDefault);
+    BtnFit->setAutoRaise(true);
+    // A switch of how the picture shows, not a field: no stop for the Tab key.
+    BtnFit->setFocusPolicy(Qt::NoFocus);
 
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
@@ -61,9 +81,13 @@ TFrameSelPic::TFrameSelPic(QWidget *parent)
     Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image->resize(0, 0);
     ScrollBox1->setWidget(Image);
+    Image->installEventFilter(this);
+    ScrollBox1->viewport()->installEventFilter(this);
 
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { ErrorGuard::run([this] { SpeedButton1Click(); }); });
+    connect(BtnFit, &QToolButton::clicked, this,
+            [this](bool fit) { ErrorGuard::run([this, fit] { BtnFitClick(fit); }); });
 
     resize(kDesignWidth, kDesignHeight);
     layoutParts();
@@ -95,12 +119,57 @@ void TFrameSelPic::setPicturePath(const QString &path)
 
 bool TFrameSelPic::hasPicture() const
 {
-    return !Image->pixmap().isNull();
+    return !m_picture.isNull();
 }
 
 QSize TFrameSelPic::pictureSize() const
 {
-    return Image->pixmap().size();
+    return m_picture.size();
+}
+
+bool TFrameSelPic::fitted() const
+{
+    return BtnFit->isChecked();
+}
+
+void TFrameSelPic::setFitted(bool fit)
+{
+    BtnFit->setChecked(fit);
+    showShownPicture();
+}
+
+void TFrameSelPic::BtnFitClick(bool fit)
+{
+    setFitted(fit);
+    s_fitByDefault = fit;
+    if (s_keepFit)
+        s_keepFit(fit);
+}
+
+void TFrameSelPic::setScale(qreal scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    layoutParts();
+}
+
+void TFrameSelPic::ImageDblClick()
+{
+    if (!m_picture.isNull())
+        TFrmPicture::open(m_picture, LEPicPath->text(), window());
+}
+
+bool TFrameSelPic::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && hasPicture()) {
+        ErrorGuard::run([this] { ImageDblClick(); });
+        return true;
+    }
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize && fitted())
+        showShownPicture();
+    return QFrame::eventFilter(watched, event);
 }
 
 // Shows the open dialog until a picture loads or the user cancels; the path
@@ -151,15 +220,39 @@ QImage TFrameSelPic::decodeResponsively(const QString &path, QString *problem)
 
 void TFrameSelPic::showPicture(QImage image)
 {
-    Image->setPixmap(QPixmap::fromImage(std::move(image)));
-    Image->resize(Image->pixmap().size());
+    m_picture = QPixmap::fromImage(std::move(image));
+    showShownPicture();
     emit pictureChanged();
+}
+
+// At its own size, or scaled whole into the scroll box's view (sharp on a
+// screen of more device pixels too), with its proportions kept.
+void TFrameSelPic::showShownPicture()
+{
+    if (m_picture.isNull())
+        return;
+    const Qt::ScrollBarPolicy bars = fitted() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ScrollBox1->setHorizontalScrollBarPolicy(bars);
+    ScrollBox1->setVerticalScrollBarPolicy(bars);
+    if (!fitted()) {
+        Image->setPixmap(m_picture);
+        Image->resize(m_picture.size());
+        return;
+    }
+    const QSize room = ScrollBox1->viewport()->size();
+    const QSize shown = m_picture.size().scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap fitted = m_picture.scaled(shown * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    Image->setPixmap(fitted);
+    Image->resize(shown);
 }
 
 void TFrameSelPic::clearPicture()
 {
-    if (Image->pixmap().isNull())
+    if (m_picture.isNull())
         return;
+    m_picture = QPixmap();
     Image->clear();
     Image->resize(0, 0);
     emit pictureChanged();
@@ -176,9 +269,11 @@ void TFrameSelPic::resizeEvent(QResizeEvent *event)
 void TFrameSelPic::layoutParts()
 {
     const int w = width();
-    Panel1->setGeometry(0, 0, w, kPanelHeight);
-    LabelPicPath->setGeometry(8, 8, qMax(0, w - 16), 14);
-    LEPicPath->setGeometry(8, 24, qMax(0, w - (kDesignWidth - 321)), 21);
-    SpeedButton1->setGeometry(w - (kDesignWidth - 328), 24, 47, 22);
-    ScrollBox1->setGeometry(0, kPanelHeight, w, qMax(0, height() - kPanelHeight));
+    const int panel = scaled(kPanelHeight);
+    Panel1->setGeometry(0, 0, w, panel);
+    LabelPicPath->setGeometry(scaled(8), scaled(8), qMax(0, w - scaled(16) - scaled(52)), scaled(14));
+    BtnFit->setGeometry(w - scaled(kDesignWidth - 328), scaled(3), scaled(47), scaled(19));
+    LEPicPath->setGeometry(scaled(8), scaled(24), qMax(0, w - scaled(kDesignWidth - 321)), scaled(21));
+    SpeedButton1->setGeometry(w - scaled(kDesignWidth - 328), scaled(24), scaled(47), scaled(22));
+    ScrollBox1->setGeometry(0, panel, w, qMax(0, height() - panel));
 }

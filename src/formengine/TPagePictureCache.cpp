@@ -76,17 +76,47 @@ bool reducesByBlocks(const QImage &image, const QSize &pixels)
     return factor >= 2 && image.width() == factor * pixels.width() && image.height() == factor * pixels.height();
 }
 
+// The pictures as their files hold them, once a page asks for one at a
+// second size (a zoom): further sizes are made from it instead of decoding
+// the file again. Kept while a picture of the file is held.
+QHash<QString, QImage> &sources()
+{
+    static QHash<QString, QImage> held;
+    return held;
+}
+
+bool heldAtAnotherSize(const QString &path, const QSize &pixels)
+{
+    for (auto it = pictures().cbegin(); it != pictures().cend(); ++it)
+        if (it.key().path == path && it.key().pixels != pixels)
+            return true;
+    return false;
+}
+
+QImage readPicture(const QString &path, const QSize &pixels)
+{
+    const auto source = sources().constFind(path);
+    if (source != sources().cend())
+        return *source;
+    QImageReader reader(path);
+    // JPEG decodes straight at the smaller size; the others are read whole
+    // and reduced here.
+    if (reader.format() == "jpeg") {
+        reader.setScaledSize(pixels);
+        return reader.read();
+    }
+    QImage whole = reader.read();
+    if (!whole.isNull() && heldAtAnotherSize(path, pixels))
+        sources().insert(path, whole);
+    return whole;
+}
+
 QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
 {
     // A pipe would hold the window until someone writes to it.
     if (RegularFile::isSpecial(path))
         return QPixmap();
-    QImageReader reader(path);
-    // JPEG decodes straight at the smaller size; the others are read whole
-    // and reduced here.
-    if (reader.format() == "jpeg")
-        reader.setScaledSize(pixels);
-    QImage image = reader.read();
+    QImage image = readPicture(path, pixels);
     if (image.isNull())
         return QPixmap();
     if (reducesByBlocks(image, pixels))
@@ -101,8 +131,20 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
 void release(const Key &key)
 {
     const auto it = pictures().find(key);
-    if (it != pictures().end() && --it->users <= 0)
-        pictures().erase(it);
+    if (it == pictures().end() || --it->users > 0)
+        return;
+    pictures().erase(it);
+    for (auto other = pictures().cbegin(); other != pictures().cend(); ++other)
+        if (other.key().path == key.path)
+            return;
+    sources().remove(key.path);
+}
+
+// What each user holds: one picture (a page shows one at a time).
+QHash<const QObject *, Key> &holders()
+{
+    static QHash<const QObject *, Key> held;
+    return held;
 }
 
 } // namespace
@@ -119,9 +161,28 @@ QPixmap TPagePictureCache::picture(const QString &path, const QSize &size, qreal
             return QPixmap();
         it = pictures().insert(key, Entry{std::move(decoded), 0});
     }
-    ++it->users;
-    QObject::connect(user, &QObject::destroyed, [key] { release(key); });
-    return it->picture;
+    const QPixmap picture = it->picture;
+    const auto held = holders().find(user);
+    if (held == holders().end()) {
+        ++it->users;
+        holders().insert(user, key);
+        QObject::connect(user, &QObject::destroyed, [user] {
+            const auto last = holders().find(user);
+            if (last == holders().end())
+                return;
+            const Key lastKey = *last;
+            holders().erase(last);
+            release(lastKey);
+        });
+    } else if (!(*held == key)) {
+        // The user's picture at another size: this one is taken before the
+        // other is let go, so that a picture both share stays decoded.
+        ++it->users;
+        const Key previous = *held;
+        *held = key;
+        release(previous);
+    }
+    return picture;
 }
 
 int TPagePictureCache::count()

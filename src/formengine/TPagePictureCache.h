@@ -15,7 +15,8 @@ public:
     // The picture in `path` at `size` device-independent pixels on a screen of
     // `ratio` device pixels per pixel, stretched to that size; it is held for
     // `user` until that object is destroyed. Null, and not held, when the file
-    // cannot be decoded or the size is empty.
+    // cannot be decoded or the size is empty. A user holds one picture: asking
+    // again (another zoom) lets go of the one it held.
     static QPixmap picture(const QString &path, const QSize &size, qreal ratio, QObject *user);
 
     // The number of decoded pictures held.

@@ -213,6 +213,16 @@ void TDocManager::ViewChanged(TFrmChild *child)
         EnableSave(true);
 }
 
+// The pages keep their alignment at every zoom; the zoom chosen last is the
+// one new windows start at.
+void TDocManager::WindowZoomed(TFrmChild *child)
+{
+    child->PlacePanel(m_alignment);
+    m_session.SetZoomPercent(qRound(child->Zoom() * 100));
+    if (child == ActiveWindow())
+        emit ActiveZoomChanged();
+}
+
 void TDocManager::SaveStateWanted(TFrmChild *child)
 {
     if (child == ActiveWindow())
@@ -232,6 +242,7 @@ TFrmChild *TDocManager::NewDocument(int kind)
     connect(child, &TFrmChild::FormClose, this, &TDocManager::FormClose);
     connect(child, &TFrmChild::SaveStateWanted, this, &TDocManager::SaveStateWanted);
     connect(child, &QMdiSubWindow::windowStateChanged, this, &TDocManager::MainCaptionChanged);
+    connect(child, &TFrmChild::ZoomChanged, this, &TDocManager::WindowZoomed);
     child->showMaximized();
     m_area->setActiveSubWindow(child);
     EnableDocumentActions(true);
@@ -268,8 +279,10 @@ TFrmChild *TDocManager::NewDocument(int kind)
     child->PageKeys = true;
     child->ScrollBox1->setFocus();
     EnableSave(true);
+    child->SetZoom(m_session.ZoomPercent() / 100.0);
     child->PlacePanel(m_alignment);
     emit MainCaptionChanged();
+    emit ActiveZoomChanged();
     return child;
 }
 

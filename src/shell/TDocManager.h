@@ -114,6 +114,8 @@ signals:
     void MainCaptionChanged();
     // A file was written under a new name.
     void TreeRefreshRequested();
+    // The active document window's zoom changed, or another window became active.
+    void ActiveZoomChanged();
     // The user changed a field of a document.
     void DocumentEdited(TDocument *document);
     // Another document window became the active one, or the last one closed.
@@ -126,6 +128,7 @@ private:
     void ViewChanged(TFrmChild *child);
     void ShowDocumentState(TDocument *document);
     void SaveStateWanted(TFrmChild *child);
+    void WindowZoomed(TFrmChild *child);
     void DocumentActivated(QMdiSubWindow *window);
     void FormClose(TFrmChild *child);
     void DropDocument(TDocument *document);

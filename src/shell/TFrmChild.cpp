@@ -1,4 +1,5 @@
 #include "TFrmChild.h"
+#include "TViewZoom.h"
 
 #include "Dialogs.h"
 #include "TDocPanel.h"
@@ -132,8 +133,66 @@ void TFrmChild::SetVerticalPosition(int position)
     verticalBar()->setValue(position);
 }
 
-void TFrmChild::NextPage() { SetVerticalPosition(VerticalPosition() + PageStep); }
-void TFrmChild::PreviousPage() { SetVerticalPosition(VerticalPosition() - PageStep); }
+int TFrmChild::ScaledPageStep() const
+{
+    return qRound(PageStep * Zoom());
+}
+
+void TFrmChild::NextPage() { SetVerticalPosition(VerticalPosition() + ScaledPageStep()); }
+void TFrmChild::PreviousPage() { SetVerticalPosition(VerticalPosition() - ScaledPageStep()); }
+
+qreal TFrmChild::Zoom() const
+{
+    return TViewZoom::factor(Panel);
+}
+
+void TFrmChild::SetZoom(qreal factor, QPoint anchor)
+{
+    factor = TViewZoom::clamp(factor);
+    const qreal before = Zoom();
+    if (qAbs(factor - before) < 0.0001)
+        return;
+    QWidget *view = ScrollBox1->viewport();
+    if (anchor.x() < 0 || anchor.y() < 0)
+        anchor = view->rect().center();
+    // The form's point under the anchor, at 100 %.
+    const QPoint scrolled(ScrollBox1->horizontalScrollBar()->value(), verticalBar()->value());
+    const QPointF form = QPointF(anchor + scrolled - Panel->pos()) / before;
+    TViewZoom::apply(Panel, factor);
+    Panel->FitToContents();
+    updateContentSize();
+    emit ZoomChanged(this);
+    const QPoint wanted = (form * factor).toPoint() + Panel->pos() - anchor;
+    ScrollBox1->horizontalScrollBar()->setValue(wanted.x());
+    verticalBar()->setValue(wanted.y());
+}
+
+void TFrmChild::ZoomIn() { SetZoom(TViewZoom::nextStep(Zoom())); }
+void TFrmChild::ZoomOut() { SetZoom(TViewZoom::previousStep(Zoom())); }
+void TFrmChild::ZoomActual() { SetZoom(1.0); }
+
+void TFrmChild::FitWidth()
+{
+    const int width = TViewZoom::baseSize(Panel).width();
+    if (width <= 0)
+        return;
+    // Without a vertical scroll bar's width the form would need one more.
+    const int room = ScrollBox1->viewport()->width() - (verticalBar()->isVisible() ? 0 : verticalBar()->sizeHint().width());
+    SetZoom(qreal(room) / width, QPoint(0, 0));
+}
+
+void TFrmChild::FitPage()
+{
+    const int width = TViewZoom::baseSize(Panel).width();
+    const int height = TViewZoom::pageHeight(Panel) > 0 ? TViewZoom::pageHeight(Panel) : PageStep;
+    if (width <= 0)
+        return;
+    const QSize room = ScrollBox1->viewport()->size();
+    const int page = verticalBar()->value() / qMax(1, ScaledPageStep());
+    SetZoom(qMin(qreal(room.width()) / width, qreal(room.height()) / height), QPoint(0, 0));
+    // The page that showed at the top shows whole.
+    SetVerticalPosition(page * ScaledPageStep());
+}
 void TFrmChild::GoTop() { SetVerticalPosition(0); }
 void TFrmChild::GoBottom() { SetVerticalPosition(verticalBar()->maximum()); }
 void TFrmChild::ScrollDown() { SetVerticalPosition(VerticalPosition() + ScrollStep); }
@@ -279,9 +338,22 @@ bool TFrmChild::IsProgramShortcut(const QKeyEvent *key) const
     });
 }
 
+bool TFrmChild::ZoomByWheel(QWheelEvent *wheel)
+{
+    const int delta = wheel->angleDelta().y();
+    if (delta == 0)
+        return true;
+    QWidget *view = ScrollBox1->viewport();
+    const QPoint at = view->mapFromGlobal(wheel->globalPosition().toPoint());
+    SetZoom(delta > 0 ? TViewZoom::nextStep(Zoom()) : TViewZoom::previousStep(Zoom()), at);
+    return true;
+}
+
 bool TFrmChild::ScrollBox1MouseWheel(QEvent *event)
 {
     auto *wheel = static_cast<QWheelEvent *>(event);
+    if (wheel->modifiers() & Qt::ControlModifier)
+        return ZoomByWheel(wheel);
     const int delta = wheel->angleDelta().y();
     if (delta == 0)
         return false;
@@ -347,6 +419,8 @@ bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
         // A list or date under the pointer would change its value: the wheel
         // scrolls the form unless that control has the focus.
         if (QWidget *control = viewControlOf(watched)) {
+            if (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)
+                return ZoomByWheel(static_cast<QWheelEvent *>(event));
             QWidget *focus = QApplication::focusWidget();
             if (!focus || (focus != control && !control->isAncestorOf(focus)))
                 return ScrollBox1MouseWheel(event);

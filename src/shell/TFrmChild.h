@@ -10,6 +10,7 @@ class QKeyEvent;
 class QLineEdit;
 class QScrollArea;
 class QScrollBar;
+class QWheelEvent;
 class TDocPanel;
 class TViewHost;
 
@@ -58,6 +59,19 @@ public:
     int VerticalPosition() const;
     void SetVerticalPosition(int position);   // clamped by the scroll bar
 
+    // The view's zoom, 1.0 for 100 %; every window starts at the zoom its
+    // manager gives it. Zooming keeps the part of the form under anchor (a
+    // point of the scroll box's view; its centre when none) where it is.
+    qreal Zoom() const;
+    void SetZoom(qreal factor, QPoint anchor = QPoint(-1, -1));
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActual();
+    void FitWidth();    // the pages' width fills the window
+    void FitPage();     // one whole page shows in the window
+    // The scaled page height the paging keys move by.
+    int ScaledPageStep() const;
+
     // Places the panel's left edge by the alignment mode; None leaves it.
     void PlacePanel(TPageAlignment mode);
     int PanelLeftFor(TPageAlignment mode) const;
@@ -78,6 +92,8 @@ signals:
     void FormClose(TFrmChild *child);
     // Shown, clicked or a key pressed: "保存" follows the document's state.
     void SaveStateWanted(TFrmChild *child);
+    // The zoom changed (a command, Ctrl and the wheel).
+    void ZoomChanged(TFrmChild *child);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,6 +104,8 @@ private:
     bool FormKeyDown(QObject *receiver, int key);
     bool IsProgramShortcut(const QKeyEvent *key) const;
     bool ScrollBox1MouseWheel(QEvent *event);
+    // Ctrl and the wheel: a step in or out around the pointer.
+    bool ZoomByWheel(QWheelEvent *wheel);
     // The view's control that watched belongs to, if any.
     QWidget *viewControlOf(QObject *watched) const;
     bool FocusFirstField(bool forward);

@@ -21,6 +21,7 @@
 #include "TStatusHint.h"
 #include "TSubmitCommands.h"
 #include "TCheckCommands.h"
+#include "TZoomCommands.h"
 #include "TSysLog.h"
 #include "TSysPath.h"
 #include "TTreeRootProxy.h"
@@ -97,6 +98,7 @@ TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
     ConnectCommands();
     ConnectDocuments();
     CreateStatusBar();
+    m_zoom = std::make_unique<TZoomCommands>(*this, *m_docs);
 }
 
 // The commands made on the documents' manager go before it (they are

@@ -23,6 +23,7 @@ class QTreeView;
 class TDataTree;
 class TSubmitCommands;
 class TCheckCommands;
+class TZoomCommands;
 class TDocEditActions;
 class TDocManager;
 class TFileTreeModel;
@@ -61,6 +62,7 @@ public:
     TDataTree &DataTree() const { return *m_tree; }
     TSubmitCommands &SubmitCommands() const { return *m_submit; }
     TCheckCommands &CheckCommands() const { return *m_check; }
+    TZoomCommands &ZoomCommands() const { return *m_zoom; }
     TDocEditActions &EditActions() const { return *m_edit; }
     // The Help menu's documents.
     THelpMenu &Help() const { return *m_help; }
@@ -250,6 +252,7 @@ private:
     std::unique_ptr<TDataTree> m_tree;
     std::unique_ptr<TSubmitCommands> m_submit;
     std::unique_ptr<TCheckCommands> m_check;
+    std::unique_ptr<TZoomCommands> m_zoom;
     // Last: the documents' windows go before everything they use.
     std::unique_ptr<TDocManager> m_docs;
     THelpMenu *m_help = nullptr;

@@ -71,6 +71,33 @@ void TSession::LoadKinds(const QString &configIniPath)
     m_kinds = DataFileKind::LoadList(configIniPath, m_sysPath->ConfigPath);
 }
 
+namespace {
+const QString ViewSection = QStringLiteral("view");
+}
+
+int TSession::ZoomPercent() const
+{
+    return qBound(50, m_kelvoIni->readInteger(ViewSection, QStringLiteral("zoom"), 100), 300);
+}
+
+void TSession::SetZoomPercent(int percent)
+{
+    percent = qBound(50, percent, 300);
+    if (percent != ZoomPercent())
+        m_kelvoIni->writeInteger(ViewSection, QStringLiteral("zoom"), percent);
+}
+
+bool TSession::PictureFit() const
+{
+    return m_kelvoIni->readInteger(ViewSection, QStringLiteral("picturefit"), 0) != 0;
+}
+
+void TSession::SetPictureFit(bool fit)
+{
+    if (fit != PictureFit())
+        m_kelvoIni->writeInteger(ViewSection, QStringLiteral("picturefit"), fit ? 1 : 0);
+}
+
 int TSession::RecentCount() const
 {
     return TRecentFiles(*m_kelvoIni).Limit();

@@ -38,6 +38,14 @@ public:
     const QString &TreeRootName() const { return m_treeRootName; }
     // [recentfilecount] "count".
     int RecentCount() const;
+    // [view] "zoom": the zoom new document windows start at, in percent
+    // (50 to 300, 100 when unset); the last one the user chose.
+    int ZoomPercent() const;
+    void SetZoomPercent(int percent);
+    // [view] "picturefit": the picture frame shows the whole picture fitted.
+    bool PictureFit() const;
+    void SetPictureFit(bool fit);
+
     // What the Options dialog sets, into Kelvo.ini at once.
     void SetOptions(const QString &dataFolder, const QString &treeRootName, int recentCount);
     // Kelvo.ini as written so far, onto the disk.

@@ -141,7 +141,10 @@ private slots:
         const QString b = writeHalves(QStringLiteral("b.png"), 32, 32);
         auto first = std::make_unique<QObject>();
         auto second = std::make_unique<QObject>();
+        // One page shows one picture: each of the others its own page.
         auto other = std::make_unique<QObject>();
+        auto dense = std::make_unique<QObject>(other.get());
+        auto ofB = std::make_unique<QObject>(other.get());
         const QSize page(640, 903);
         const QPixmap one = TPagePictureCache::picture(a, page, 1, first.get());
         // The same file named another way is the same picture.
@@ -150,8 +153,8 @@ private slots:
         QCOMPARE(one.cacheKey(), two.cacheKey());
         QCOMPARE(TPagePictureCache::count(), 1);
         const QPixmap smaller = TPagePictureCache::picture(a, QSize(320, 451), 1, other.get());
-        const QPixmap denser = TPagePictureCache::picture(a, page, 2, other.get());
-        const QPixmap otherFile = TPagePictureCache::picture(b, page, 1, other.get());
+        const QPixmap denser = TPagePictureCache::picture(a, page, 2, dense.release());
+        const QPixmap otherFile = TPagePictureCache::picture(b, page, 1, ofB.release());
         QVERIFY(smaller.cacheKey() != one.cacheKey());
         QVERIFY(denser.cacheKey() != one.cacheKey());
         QVERIFY(otherFile.cacheKey() != one.cacheKey());
@@ -166,6 +169,25 @@ private slots:
         QCOMPARE(again.cacheKey(), one.cacheKey());
         second.reset();
         QCOMPARE(TPagePictureCache::count(), 0);
+    }
+
+    // A page asking again at another size (a zoom) lets go of the size it
+    // showed; a size another page still shows stays.
+    void pageAskingAgainLetsGoOfItsSize()
+    {
+        const QString a = writeHalves(QStringLiteral("a.png"), 32, 32);
+        QObject page;
+        QObject beside;
+        const QSize full(640, 903);
+        const QPixmap shared = TPagePictureCache::picture(a, full, 1, &beside);
+        QCOMPARE(TPagePictureCache::picture(a, full, 1, &page).cacheKey(), shared.cacheKey());
+        const QPixmap larger = TPagePictureCache::picture(a, full * 1.5, 1, &page);
+        QCOMPARE(larger.size(), full * 1.5);
+        QCOMPARE(TPagePictureCache::count(), 2);
+        TPagePictureCache::picture(a, full * 2, 1, &page);
+        QCOMPARE(TPagePictureCache::count(), 2);
+        QCOMPARE(TPagePictureCache::picture(a, full, 1, &page).cacheKey(), shared.cacheKey());
+        QCOMPARE(TPagePictureCache::count(), 1);
     }
 
     // Documents of one kind: each view's page shows the one decoded picture,

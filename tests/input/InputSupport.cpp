@@ -76,12 +76,12 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-void turnWheel(QWidget *over, int delta)
+void turnWheel(QWidget *over, int delta, Qt::KeyboardModifiers modifiers, QPoint at)
 {
     QWindow *window = over->window()->windowHandle();
-    const QPoint global = over->mapToGlobal(over->rect().center());
+    const QPoint global = over->mapToGlobal(at.isNull() ? over->rect().center() : at);
     const QPointF local = window->mapFromGlobal(QPointF(global));
-    QWindowSystemInterface::handleWheelEvent(window, local, QPointF(global), QPoint(), QPoint(0, delta));
+    QWindowSystemInterface::handleWheelEvent(window, local, QPointF(global), QPoint(), QPoint(0, delta), modifiers);
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 

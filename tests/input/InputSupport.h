@@ -37,9 +37,9 @@ void click(QWidget *widget, QPoint at = QPoint());
 // Types text into widget key by key, any script, as the keyboard delivers it.
 void typeText(QWidget *widget, const QString &text);
 // One notch of the wheel (delta 120 toward the screen, -120 toward the user)
-// over the middle of widget, through the window system's queue: the event is
-// spontaneous, as a real wheel's is.
-void turnWheel(QWidget *over, int delta);
+// over the middle of widget (or at a point of it), through the window system's
+// queue: the event is spontaneous, as a real wheel's is.
+void turnWheel(QWidget *over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPoint at = QPoint());
 // Runs handler once a message box is shown and exposed; polls until then.
 void whenBoxShown(const std::function<void(QMessageBox *)> &handler);
 // Presses key on the box as a user who has read it would: after the time

@@ -93,7 +93,8 @@ void TestFrmMain::menuBar_data()
     QTest::newRow("view") << 2 << "MenuView" << "视图(&V)"
                           << QStringList{"工具栏(&T)", "导航栏(&B)", "状态栏(&S)", "文件夹", "",
                                          "下一页|Ctrl+Alt+O", "上一页|Ctrl+Alt+P", "顶部|Ctrl+Alt+T",
-                                         "底部|Ctrl+Alt+B", "向下滚动", "向上滚动", "", "居左", "居中", "居右"}
+                                         "底部|Ctrl+Alt+B", "向下滚动", "向上滚动", "", "居左", "居中", "居右", "",
+                                         "放大|Ctrl+=", "缩小|Ctrl+-", "实际大小|Ctrl+0", "适合宽度", "适合页面"}
                           << true;
     QTest::newRow("tools") << 3 << "MenuTools" << "工具(&T)"
                            << QStringList{"检查填写|F7", "", "在线更新|Ctrl+U", "", "查看日志...|Ctrl+L", "",
