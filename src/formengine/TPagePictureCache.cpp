@@ -123,7 +123,7 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
         image = reducedGrey(image, pixels);
     else if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPixmap picture = QPixmap::fromImage(std::move(image));
+    QPixmap picture = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
     picture.setDevicePixelRatio(ratio);
     return picture;
 }
