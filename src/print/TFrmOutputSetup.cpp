@@ -1,6 +1,7 @@
 #include "TFrmOutputSetup.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "TPrinterChoice.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,11 +15,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TFrmOutputSetup::TFrmOutputSetup(TRvSystem &system, QPrinter &printer, QWidget *parent)
-    : QDialog(parent), m_system(system), m_printer(printer)
+TFrmOutputSetup::TFrmOutputSetup(const TRvOptions &options, QPrinter &printer, QWidget *parent)
+    : QDialog(parent), m_options(options), m_printer(printer)
 {
     setObjectName(QStringLiteral("OutputSetup"));
-    setWindowTitle(system.titleSetup());
+    setWindowTitle(options.titleSetup);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *layout = new QVBoxLayout(this);
@@ -48,19 +49,19 @@ TFrmOutputSetup::TFrmOutputSetup(TRvSystem &system, QPrinter &printer, QWidget *
 void TFrmOutputSetup::buildDestinations(QWidget *box)
 {
     auto *row = new QHBoxLayout(box);
-    const auto allowed = m_system.allowedDestinations();
-    auto addChoice = [&](const char *name, const QString &caption, TRvSystem::Destination d) {
+    const auto allowed = m_options.allowed;
+    auto addChoice = [&](const char *name, const QString &caption, TRvOptions::Destination d) {
         if (!allowed.testFlag(d))
             return static_cast<QRadioButton *>(nullptr);
         auto *rb = new QRadioButton(caption, box);
         rb->setObjectName(QLatin1String(name));
-        rb->setChecked(m_system.defaultDestination() == d);
+        rb->setChecked(m_options.defaultDestination == d);
         row->addWidget(rb);
         return rb;
     };
-    RBPrinter = addChoice("RBPrinter", QStringLiteral("打印机"), TRvSystem::Destination::Printer);
-    RBPreview = addChoice("RBPreview", QStringLiteral("预览"), TRvSystem::Destination::Preview);
-    RBFile = addChoice("RBFile", QStringLiteral("文件"), TRvSystem::Destination::File);
+    RBPrinter = addChoice("RBPrinter", QStringLiteral("打印机"), TRvOptions::Destination::Printer);
+    RBPreview = addChoice("RBPreview", QStringLiteral("预览"), TRvOptions::Destination::Preview);
+    RBFile = addChoice("RBFile", QStringLiteral("文件"), TRvOptions::Destination::File);
 
     // When the preselected destination is not offered, the first offered one is.
     const QList<QRadioButton *> offered = {RBPreview, RBPrinter, RBFile};
@@ -113,26 +114,34 @@ void TFrmOutputSetup::buildPreviewBox(QWidget *box)
     auto *form = new QFormLayout(box);
     CobZoom = new QComboBox(box);
     CobZoom->setObjectName(QStringLiteral("CobZoom"));
-    CobZoom->addItem(QStringLiteral("整页"), int(TRvSystem::PreviewZoom::FitPage));
-    CobZoom->addItem(QStringLiteral("页宽"), int(TRvSystem::PreviewZoom::FitWidth));
-    CobZoom->addItem(QStringLiteral("实际大小"), int(TRvSystem::PreviewZoom::Actual));
-    CobZoom->setCurrentIndex(CobZoom->findData(int(m_system.previewZoom())));
+    CobZoom->addItem(QStringLiteral("整页"), int(TRvOptions::PreviewZoom::FitPage));
+    CobZoom->addItem(QStringLiteral("页宽"), int(TRvOptions::PreviewZoom::FitWidth));
+    CobZoom->addItem(QStringLiteral("实际大小"), int(TRvOptions::PreviewZoom::Actual));
+    CobZoom->setCurrentIndex(CobZoom->findData(int(m_options.zoom)));
     form->addRow(QStringLiteral("显示比例："), CobZoom);
     box->setEnabled(RBPreview != nullptr);
 }
 
-TRvSystem::Destination TFrmOutputSetup::chosenDestination() const
+TRvOptions::Destination TFrmOutputSetup::chosenDestination() const
 {
     if (RBPrinter && RBPrinter->isChecked())
-        return TRvSystem::Destination::Printer;
+        return TRvOptions::Destination::Printer;
     if (RBFile && RBFile->isChecked())
-        return TRvSystem::Destination::File;
-    return TRvSystem::Destination::Preview;
+        return TRvOptions::Destination::File;
+    return TRvOptions::Destination::Preview;
+}
+
+TRvOptions TFrmOutputSetup::options() const
+{
+    TRvOptions options = m_options;
+    options.defaultDestination = chosenDestination();
+    options.zoom = TRvOptions::PreviewZoom(CobZoom->currentData().toInt());
+    return options;
 }
 
 void TFrmOutputSetup::loadFromPrinter()
 {
-    LblPrinter->setText(TRvSystem::printerCaption(m_printer));
+    LblPrinter->setText(TPrinterChoice::caption(m_printer));
     SpnCopies->setValue(qMax(1, m_printer.copyCount()));
     ChkCollate->setChecked(m_printer.collateCopies());
     const int duplex = CobDuplex->findData(int(m_printer.duplex()));
@@ -144,13 +153,12 @@ void TFrmOutputSetup::storeToPrinter()
     m_printer.setCopyCount(SpnCopies->value());
     m_printer.setCollateCopies(ChkCollate->isChecked());
     m_printer.setDuplex(QPrinter::DuplexMode(CobDuplex->currentData().toInt()));
-    m_system.setPreviewZoom(TRvSystem::PreviewZoom(CobZoom->currentData().toInt()));
 }
 
 void TFrmOutputSetup::BtnPrinterSetupClick()
 {
     storeToPrinter();
-    if (m_system.runPrinterDialog(m_printer, this, QStringLiteral("打印机设置")))
+    if (TPrinterChoice::runDialog(m_printer, this, QStringLiteral("打印机设置"), 0, m_options.pdfSuggestion))
         loadFromPrinter();
 }
 
@@ -158,14 +166,14 @@ void TFrmOutputSetup::BtnOKClick()
 {
     storeToPrinter();
     switch (chosenDestination()) {
-    case TRvSystem::Destination::Printer:
-        done(TRvSystem::SetupPrinter);
+    case TRvOptions::Destination::Printer:
+        done(SetupPrinter);
         break;
-    case TRvSystem::Destination::File:
-        done(TRvSystem::SetupFile);
+    case TRvOptions::Destination::File:
+        done(SetupFile);
         break;
-    case TRvSystem::Destination::Preview:
-        done(TRvSystem::SetupPreview);
+    case TRvOptions::Destination::Preview:
+        done(SetupPreview);
         break;
     }
 }

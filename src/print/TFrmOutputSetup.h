@@ -1,5 +1,5 @@
 #pragma once
-#include "TRvSystem.h"
+#include "TRvOptions.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -11,14 +11,20 @@ class QRadioButton;
 class QSpinBox;
 
 // The output set-up window: destination (printer, preview, and file where
-// the engine allows it), copies, collation, duplex, printer set-up and the
-// preview's zoom. Closes with a TRvSystem::SetupResult code.
+// the options allow it), copies, collation, duplex, printer set-up and the
+// preview's zoom. It takes the engine's options and gives them back as the
+// user left them; it closes with a SetupResult code.
 class TFrmOutputSetup : public QDialog {
     Q_OBJECT
 public:
-    TFrmOutputSetup(TRvSystem &system, QPrinter &printer, QWidget *parent = nullptr);
+    // Accepted takes the destination chosen in the window.
+    enum SetupResult { SetupCancelled = 0, SetupAccepted = 1, SetupPrinter = 2, SetupPreview = 3, SetupFile = 4 };
 
-    TRvSystem::Destination chosenDestination() const;
+    TFrmOutputSetup(const TRvOptions &options, QPrinter &printer, QWidget *parent = nullptr);
+
+    TRvOptions::Destination chosenDestination() const;
+    // The options with the destination and zoom the window shows.
+    TRvOptions options() const;
 
     QRadioButton *RBPrinter = nullptr;
     QRadioButton *RBPreview = nullptr;
@@ -41,6 +47,6 @@ private:
     void BtnPrinterSetupClick();
     void BtnOKClick();
 
-    TRvSystem &m_system;
+    TRvOptions m_options;
     QPrinter &m_printer;
 };

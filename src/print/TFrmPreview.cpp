@@ -1,4 +1,5 @@
 #include "TFrmPreview.h"
+#include "TPrinterChoice.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include <QAction>
@@ -14,7 +15,7 @@ TFrmPreview::TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportLayou
     : QDialog(parent), m_system(system), m_printer(printer), m_layout(pages)
 {
     setObjectName(QStringLiteral("Preview"));
-    setWindowTitle(system.titlePreview());
+    setWindowTitle(system.options().titlePreview);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -36,7 +37,7 @@ TFrmPreview::TFrmPreview(TRvSystem &system, QPrinter &printer, const ReportLayou
     applyZoom();
 
     resize(900, 700);
-    if (system.previewMaximized()) {
+    if (system.options().previewMaximized) {
         // Maximizing is only a request to the window manager; without one the
         // window still covers the screen's working area.
         if (const QScreen *where = screen())
@@ -56,7 +57,7 @@ QAction *TFrmPreview::addCommand(const QString &name, const QString &caption, vo
 void TFrmPreview::buildToolBar()
 {
     ActPrint = addCommand(QStringLiteral("ActPrint"), QStringLiteral("打印..."), &TFrmPreview::ActPrintExecute);
-    ActPrint->setVisible(m_system.allowPrintFromPreview());
+    ActPrint->setVisible(m_system.options().printFromPreview);
     TBPreview->addSeparator();
     ActFirst = addCommand(QStringLiteral("ActFirst"), QStringLiteral("首页"), &TFrmPreview::ActFirstExecute);
     ActPrior = addCommand(QStringLiteral("ActPrior"), QStringLiteral("上一页"), &TFrmPreview::ActPriorExecute);
@@ -77,7 +78,7 @@ void TFrmPreview::buildToolBar()
 
 void TFrmPreview::applyZoom()
 {
-    switch (m_system.previewZoom()) {
+    switch (m_system.options().zoom) {
     case TRvSystem::PreviewZoom::FitPage:
         PreviewWidget->fitInView();
         break;
@@ -96,7 +97,7 @@ void TFrmPreview::PreviewPaintRequested(QPrinter *target)
     if (!painter.begin(target))
         throw KelvoError(QStringLiteral("无法生成预览页面。"));
     try {
-        m_system.paintPages(*target, painter, m_layout, m_system.statusCreating());
+        m_system.paintPages(*target, painter, m_layout, m_system.options().statusCreating);
     } catch (...) {
         m_system.closeStatus();
         throw;
@@ -107,7 +108,8 @@ void TFrmPreview::PreviewPaintRequested(QPrinter *target)
 
 void TFrmPreview::ActPrintExecute()
 {
-    if (!m_system.runPrinterDialog(m_printer, this, QStringLiteral("打印"), qMax(1, m_layout.pageCount())))
+    if (!TPrinterChoice::runDialog(m_printer, this, QStringLiteral("打印"), qMax(1, m_layout.pageCount()),
+                                   m_system.options().pdfSuggestion))
         return;
     m_system.printPages(m_printer, m_layout);
 }

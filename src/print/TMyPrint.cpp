@@ -69,17 +69,16 @@ TMyPrint::~TMyPrint() = default;
 
 void TMyPrint::configureReportSystem(QWidget *owner)
 {
-    TRvSystem &rv = *m_system;
-    rv.setOwnerWindow(owner);
-    rv.setTitlePreview(QStringLiteral("预览"));
-    rv.setTitleSetup(QStringLiteral("输出设置"));
-    rv.setTitleStatus(QStringLiteral("状态"));
-    rv.setAllowedDestinations(TRvSystem::Destinations(TRvSystem::Destination::Printer)
-                              | TRvSystem::Destination::Preview);
-    rv.setStatusCreating(QStringLiteral("正在创建 %p"));
-    rv.setStatusPrinting(QStringLiteral("正在打印 %p"));
-    rv.setDocName(QStringLiteral("报表打印机"));
-    rv.setPreviewMaximized(true);
+    m_system->setOwnerWindow(owner);
+    TRvOptions &options = m_system->options();
+    options.titlePreview = QStringLiteral("预览");
+    options.titleSetup = QStringLiteral("输出设置");
+    options.titleStatus = QStringLiteral("状态");
+    options.allowed = TRvOptions::Destinations(TRvOptions::Destination::Printer) | TRvOptions::Destination::Preview;
+    options.statusCreating = QStringLiteral("正在创建 %p");
+    options.statusPrinting = QStringLiteral("正在打印 %p");
+    options.docName = QStringLiteral("报表打印机");
+    options.previewMaximized = true;
 }
 
 void TMyPrint::loadDocument(const QString &path)
@@ -144,10 +143,10 @@ void TMyPrint::nameTheOutput()
     if (!number.isEmpty())
         name = name.isEmpty() ? number : name + QLatin1Char(' ') + number;
     if (!name.isEmpty())
-        m_system->setDocName(name);
+        m_system->options().docName = name;
     if (!m_dataPath.isEmpty()) {
         const QFileInfo data(m_dataPath);
-        m_system->setPdfSuggestion(data.dir().filePath(data.completeBaseName() + QStringLiteral(".pdf")));
+        m_system->options().pdfSuggestion = data.dir().filePath(data.completeBaseName() + QStringLiteral(".pdf"));
     }
 }
 

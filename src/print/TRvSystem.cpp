@@ -5,15 +5,14 @@
 #include "TFrmOutputSetup.h"
 #include "TFrmPreview.h"
 #include "TFrmStatus.h"
+#include "TPrinterChoice.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <cstdio>
 
@@ -45,7 +44,7 @@ QPrinter &TRvSystem::printer()
         m_printer->setFullPage(true);
         preparePaper(*m_printer);
     }
-    m_printer->setDocName(m_docName);
+    m_printer->setDocName(m_options.docName);
     return *m_printer;
 }
 
@@ -73,8 +72,9 @@ void TRvSystem::execute(const ReportProject &project, const ReportParameters &pa
         break;
     case Destination::Printer:
         // With no printer installed the PDF printer is still there to choose.
-        if (!canPrintOn(printer())
-            && !runPrinterDialog(printer(), m_owner, QStringLiteral("打印"), layout.pageCount()))
+        if (!TPrinterChoice::canPrintOn(printer())
+            && !TPrinterChoice::runDialog(printer(), m_owner, QStringLiteral("打印"), layout.pageCount(),
+                                          m_options.pdfSuggestion))
             return;
         printPages(printer(), layout);
         break;
@@ -87,33 +87,35 @@ void TRvSystem::execute(const ReportProject &project, const ReportParameters &pa
 TRvSystem::Destination TRvSystem::askDestination(bool *cancelled)
 {
     *cancelled = false;
-    if (!m_showSetup)
-        return m_default;
-    TFrmOutputSetup setup(*this, printer(), m_owner);
+    if (!m_options.showSetup)
+        return m_options.defaultDestination;
+    TFrmOutputSetup setup(m_options, printer(), m_owner);
     if (stopAtSetup()) {
         std::fputs("OutputSetup\n", stdout);
         std::fflush(stdout);
         *cancelled = true;
-        return m_default;
+        return m_options.defaultDestination;
     }
     const int result = Dialogs::exec(&setup);
+    if (result != TFrmOutputSetup::SetupCancelled)
+        m_options.zoom = setup.options().zoom;
     auto offered = [&](Destination d) {
-        if (!m_allowed.testFlag(d))
+        if (!m_options.allowed.testFlag(d))
             *cancelled = true;
         return d;
     };
     switch (result) {
-    case SetupAccepted:
+    case TFrmOutputSetup::SetupAccepted:
         return setup.chosenDestination();
-    case SetupPrinter:
+    case TFrmOutputSetup::SetupPrinter:
         return offered(Destination::Printer);
-    case SetupPreview:
+    case TFrmOutputSetup::SetupPreview:
         return offered(Destination::Preview);
-    case SetupFile:
+    case TFrmOutputSetup::SetupFile:
         return offered(Destination::File);
     default:
         *cancelled = true;
-        return m_default;
+        return m_options.defaultDestination;
     }
 }
 
@@ -126,7 +128,7 @@ void TRvSystem::runPreview(const ReportLayout &layout)
 
 void TRvSystem::runFile(const ReportLayout &layout)
 {
-    const QString path = Dialogs::saveFile(m_owner, m_titleSetup, QString(),
+    const QString path = Dialogs::saveFile(m_owner, m_options.titleSetup, QString(),
                                            QStringLiteral("PDF 文件 (*.pdf)|*.pdf|"), QString(),
                                            QStringLiteral("pdf"));
     if (path.isEmpty())
@@ -134,43 +136,11 @@ void TRvSystem::runFile(const ReportLayout &layout)
     renderToPdf(layout, path);
 }
 
-bool TRvSystem::canPrintOn(const QPrinter &printer)
-{
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return !printer.outputFileName().isEmpty();
-    return !printer.printerName().isEmpty();
-}
-
-QString TRvSystem::printerCaption(const QPrinter &printer)
-{
-    if (!canPrintOn(printer))
-        return QStringLiteral("（没有安装打印机）");
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("PDF 文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName()));
-    return printer.printerName();
-}
-
-bool TRvSystem::runPrinterDialog(QPrinter &target, QWidget *parent, const QString &title, int pages)
-{
-    QPrintDialog dialog(&target, parent);
-    dialog.setObjectName(QStringLiteral("PrinterSetup"));
-    dialog.setWindowTitle(title);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    // The PDF printer's file field would offer the home folder; the report
-    // belongs beside its data file.
-    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
-    if (file && !m_pdfSuggestion.isEmpty() && target.outputFileName().isEmpty())
-        file->setText(QDir::toNativeSeparators(m_pdfSuggestion));
-    if (pages > 0)
-        dialog.setMinMax(1, pages);
-    return Dialogs::exec(&dialog) == QDialog::Accepted;
-}
-
 void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
 {
-    if (!canPrintOn(target))
+    if (!TPrinterChoice::canPrintOn(target))
         throw KelvoError(QStringLiteral("没有可用的打印机：请先安装打印机，或在打印机设置中选择 PDF 打印机并指定文件。"));
-    target.setDocName(m_docName);
+    target.setDocName(m_options.docName);
     target.setFullPage(true);
     int from = 1;
     int to = 0;
@@ -182,7 +152,7 @@ void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
     if (!painter.begin(&target))
         throw KelvoError(QStringLiteral("打印机“%1”无法开始打印。").arg(target.printerName()));
     try {
-        paintPages(target, painter, layout, m_statusPrinting, from, to);
+        paintPages(target, painter, layout, m_options.statusPrinting, from, to);
     } catch (...) {
         target.abort();
         closeStatus();
@@ -207,7 +177,7 @@ void TRvSystem::renderToPdf(const ReportLayout &layout, const QString &path)
         QPdfWriter writer(file.device());
         preparePaper(writer);
         writer.setResolution(300);
-        writer.setTitle(m_docName);
+        writer.setTitle(m_options.docName);
         writer.setCreator(QStringLiteral("KelvoPrt"));
         QPainter painter;
         if (!painter.begin(&writer))
@@ -256,10 +226,10 @@ void TRvSystem::paintFitted(QPainter &painter, const QRectF &target, const Repor
 void TRvSystem::showStatusText(const QString &text)
 {
     emit statusChanged(text);
-    if (!m_showStatus)
+    if (!m_options.showStatus)
         return;
     if (!m_status)
-        m_status = std::make_unique<TFrmStatus>(m_titleStatus);
+        m_status = std::make_unique<TFrmStatus>(m_options.titleStatus);
     if (!m_status->isVisible()) {
         m_status->show();
         m_status->raise();

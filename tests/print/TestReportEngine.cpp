@@ -5,6 +5,7 @@
 #include "TFrmOutputSetup.h"
 #include "TFrmPreview.h"
 #include "TMyPrint.h"
+#include "TPrinterChoice.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
 #include "TestRegistry.h"
@@ -175,7 +176,7 @@ void TestReportEngine::previewWindow()
     int pages = 0;
     recorder.handleModals([&](QDialog *dialog) {
         if (dialog->objectName() == QLatin1String("OutputSetup"))
-            return int(TRvSystem::SetupAccepted);   // preview is preselected
+            return int(TFrmOutputSetup::SetupAccepted);   // preview is preselected
         if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
             maximized = preview->windowState().testFlag(Qt::WindowMaximized);
             printAllowed = preview->ActPrint->isVisible();
@@ -227,7 +228,7 @@ void TestReportEngine::previewShowsSheets()
     int pages = 0;
     recorder.handleModals([&](QDialog *dialog) {
         if (dialog->objectName() == QLatin1String("OutputSetup"))
-            return int(TRvSystem::SetupPreview);
+            return int(TFrmOutputSetup::SetupPreview);
         if (auto *preview = qobject_cast<TFrmPreview *>(dialog)) {
             preview->show();
             pages = preview->PreviewWidget->pageCount();
@@ -260,7 +261,7 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     bool pdfOffered = false;
     recorder.handleModals([&](QDialog *dialog) {
         if (dialog->objectName() == QLatin1String("OutputSetup"))
-            return int(TRvSystem::SetupPrinter);
+            return int(TFrmOutputSetup::SetupPrinter);
         auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
         if (!printDialog)
             return 0;
@@ -282,7 +283,7 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
-    QCOMPARE(TRvSystem::printerCaption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + out);
+    QCOMPARE(TPrinterChoice::caption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + out);
 }
 
 // The PDF printer offers the data file's name in its folder, and the PDF is
@@ -304,7 +305,7 @@ void TestReportEngine::pdfPrinterNamesTheDataFile()
     QString offered;
     recorder.handleModals([&](QDialog *dialog) {
         if (dialog->objectName() == QLatin1String("OutputSetup"))
-            return int(TRvSystem::SetupPrinter);
+            return int(TFrmOutputSetup::SetupPrinter);
         auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
         if (!printDialog)
             return 0;
@@ -338,8 +339,8 @@ void TestReportEngine::printingStatusAndFileGuard()
 
     // An engine that allows files prints to one, with a status per page.
     TRvSystem system;
-    system.setShowStatus(true);
-    system.setStatusPrinting(QStringLiteral("正在打印 %p"));
+    system.options().showStatus = true;
+    system.options().statusPrinting = QStringLiteral("正在打印 %p");
     QSignalSpy status(&system, &TRvSystem::statusChanged);
     DialogScript recorder;
     system.printPages(printer, ReportLayout::prepare(project, sampleParameters()));
@@ -357,8 +358,8 @@ void TestReportEngine::printingStatusAndFileGuard()
     TMyPrint print(nullptr);
     QPrinter nowhere(QPrinter::HighResolution);
     nowhere.setOutputFormat(QPrinter::PdfFormat);
-    QVERIFY(!TRvSystem::canPrintOn(nowhere));
-    QCOMPARE(TRvSystem::printerCaption(nowhere), QStringLiteral("（没有安装打印机）"));
+    QVERIFY(!TPrinterChoice::canPrintOn(nowhere));
+    QCOMPARE(TPrinterChoice::caption(nowhere), QStringLiteral("（没有安装打印机）"));
     QVERIFY_THROWS_EXCEPTION(KelvoError, print.reportSystem().printPages(nowhere, ReportLayout::prepare(project, sampleParameters())));
 }
 

@@ -30,7 +30,7 @@
 #include "TfrmMsg.h"
 #endif
 #include "TFrmOutputSetup.h"
-#include "TRvSystem.h"
+#include "TRvOptions.h"
 #include "TSysLog.h"
 #include "TTreeRootProxy.h"
 
@@ -403,9 +403,8 @@ int run(const Options &options)
     onModal = nullptr;
 
     {
-        TRvSystem system;
         QPrinter printer;
-        TFrmOutputSetup setup(system, printer);
+        TFrmOutputSetup setup(TRvOptions(), printer);
         setup.show();
         shoot.save(&setup, QStringLiteral("print-setup"));
     }
