@@ -91,6 +91,17 @@ void TCheckCommands::CheckFormExecute()
     m_results->LVResults->setFocus(Qt::ShortcutFocusReason);
 }
 
+// Below the form, a few entries high the first time: the form keeps the room.
+void TCheckCommands::ShowPanel()
+{
+    const bool first = !m_shownOnce;
+    m_shownOnce = true;
+    m_results->show();
+    m_results->raise();
+    if (first)
+        m_main.resizeDocks({m_results}, {m_main.height() / 5}, Qt::Vertical);
+}
+
 void TCheckCommands::ShowDocumentProblems(TDocument *document, const QList<TFormProblem> &problems)
 {
     m_shown = document;
@@ -99,8 +110,7 @@ void TCheckCommands::ShowDocumentProblems(TDocument *document, const QList<TForm
     if (caption.endsWith(QLatin1Char('*')))
         caption.chop(1);
     m_results->Show(caption, document->Path(), problems);
-    m_results->show();
-    m_results->raise();
+    ShowPanel();
 }
 
 void TCheckCommands::ShowFileProblems(const QString &path, const QList<TFormProblem> &problems)
@@ -108,8 +118,7 @@ void TCheckCommands::ShowFileProblems(const QString &path, const QList<TFormProb
     m_shown = nullptr;
     m_showsFile = true;
     m_results->Show(path, path, problems);
-    m_results->show();
-    m_results->raise();
+    ShowPanel();
 }
 
 bool TCheckCommands::MayHandOff(const QString &dataFile)

@@ -35,6 +35,7 @@ public:
     TFrmCheckResults *Results() const { return m_results; }
 
 private:
+    void ShowPanel();
     void ShowDocumentProblems(TDocument *document, const QList<TFormProblem> &problems);
     void ShowFileProblems(const QString &path, const QList<TFormProblem> &problems);
     QList<TFormProblem> Check(TDocument *document);
@@ -48,5 +49,6 @@ private:
     TFrmCheckResults *m_results = nullptr;
     QPointer<TDocument> m_shown;   // the document the panel shows
     bool m_showsFile = false;      // it shows a file from the tree instead
+    bool m_shownOnce = false;
     QTimer m_refresh;
 };
