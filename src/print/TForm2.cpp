@@ -3,7 +3,6 @@
 #include "FilePlaces.h"
 #include "IniFile.h"
 #include "TMyPrint.h"
-#include "TRvSystem.h"
 #include <QDir>
 #include <QLabel>
 
@@ -29,7 +28,7 @@ void TForm2::FormCreate(const QString &workingFolder)
     m_finished = ErrorGuard::run([this, &workingFolder] {
         readHandOff(workingFolder);
         MyPrint = std::make_unique<TMyPrint>(this);
-        MyPrint->reportSystem().setPdfOutput(m_pdfOutput);
+        MyPrint->setPdfOutput(m_pdfOutput);
         for (auto it = Projects.cbegin(); it != Projects.cend(); ++it) {
             if (!it.value().isEmpty())
                 MyPrint->SetProject(it.key(), it.value());
@@ -41,7 +40,7 @@ void TForm2::FormCreate(const QString &workingFolder)
 
 bool TForm2::pdfWritten() const
 {
-    return MyPrint && MyPrint->reportSystem().pdfWritten();
+    return MyPrint && MyPrint->pdfWritten();
 }
 
 void TForm2::readHandOff(const QString &workingFolder)

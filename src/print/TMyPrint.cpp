@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "KelvoError.h"
 #include "ReportGlyphs.h"
+#include "ReportLayout.h"
 #include "TPictureCheck.h"
 #include "TPrintKind.h"
 #include "TRvProject.h"
@@ -128,7 +129,12 @@ void TMyPrint::Print(const QString &extension)
     nameTheOutput();
     if (!picturesConfirmed() || !charactersConfirmed())
         return;
-    m_project->Execute();
+    if (m_pdfOutput.isEmpty()) {
+        m_project->Execute();
+        return;
+    }
+    m_system->renderToPdf(ReportLayout::prepare(*m_project->project(), m_project->parameters()), m_pdfOutput);
+    m_pdfWritten = true;
 }
 
 // The job and a PDF of it carry the form's title and application number; a

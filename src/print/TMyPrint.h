@@ -37,6 +37,12 @@ public:
     void loadDocument(const QString &path);
 
     const TParamList &parameters() const { return m_params; }
+
+    // With a file set, a print asks nothing and writes the report to that
+    // PDF file (the print program's test seam). Empty: the windows as usual.
+    void setPdfOutput(const QString &path) { m_pdfOutput = path; }
+    // True once a print has written the PDF output.
+    bool pdfWritten() const { return m_pdfWritten; }
     TRvSystem &reportSystem() { return *m_system; }
     TRvProject &reportProject() { return *m_project; }
 
@@ -61,5 +67,7 @@ private:
     QString m_dataPath;
     TParamList m_params;
     QHash<QString, QString> m_projects;
+    QString m_pdfOutput;
+    bool m_pdfWritten = false;
     TMimeDecoder m_decoder;
 };

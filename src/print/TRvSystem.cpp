@@ -55,11 +55,6 @@ void TRvSystem::preparePaper(QPagedPaintDevice &device)
 
 void TRvSystem::execute(const ReportProject &project, const ReportParameters &parameters)
 {
-    if (!m_pdfOutput.isEmpty()) {
-        renderToPdf(ReportLayout::prepare(project, parameters), m_pdfOutput);
-        m_pdfWritten = true;
-        return;
-    }
     bool cancelled = false;
     const Destination destination = askDestination(&cancelled);
     if (cancelled)

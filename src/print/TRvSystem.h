@@ -37,13 +37,6 @@ public:
     // Throws KelvoError when output fails (no printer, unwritable file).
     void execute(const ReportProject &project, const ReportParameters &parameters);
 
-    // With a file set, execute() asks nothing and writes the report to that
-    // PDF file (the print program's test seam). Empty: the windows as usual.
-    QString pdfOutput() const { return m_pdfOutput; }
-    void setPdfOutput(const QString &path) { m_pdfOutput = path; }
-    // True once execute() has written the PDF output.
-    bool pdfWritten() const { return m_pdfWritten; }
-
     // Writes every page to a PDF file, text as text. Throws KelvoError.
     void renderToPdf(const ReportLayout &layout, const QString &path);
 
@@ -80,8 +73,6 @@ private:
 
     QPointer<QWidget> m_owner;
     TRvOptions m_options;
-    QString m_pdfOutput;
-    bool m_pdfWritten = false;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<TFrmStatus> m_status;
 };
