@@ -155,7 +155,7 @@ int topRows(TFrmMain &main)
 // The tree holds the expected rows and has taken in every listing.
 bool settled(TFrmMain &main, int rows)
 {
-    return main.TreeModel() && !main.TreeModel()->IsBusy() && topRows(main) == rows;
+    return main.TreeModel() && !main.TreeModel()->isBusy() && topRows(main) == rows;
 }
 
 struct Figure {
@@ -239,7 +239,7 @@ Round measureTree(const QString &home, int files)
     const QPersistentModelIndex many = proxy->mapFromSource(main.TreeModel()->index(root + "data/many"));
     measure(
         OpenFolder, [&] { main.STVData->expand(many); },
-        [&] { return !main.TreeModel()->IsBusy() && proxy->rowCount(many) == files; });
+        [&] { return !main.TreeModel()->isBusy() && proxy->rowCount(many) == files; });
     round.rowsRight = round.rowsRight && proxy->rowCount(many) == files;
 
     measure(ScrollEnd, [&] { main.STVData->scrollToBottom(); }, [] { return false; }, 300);
@@ -316,7 +316,7 @@ void measurePicture(const QString &home)
     TFrmMain main(startup);
     main.resize(1200, 800);
     main.show();
-    runUntil([&] { return main.TreeModel() && !main.TreeModel()->IsBusy(); });
+    runUntil([&] { return main.TreeModel() && !main.TreeModel()->isBusy(); });
 
     LoopWatch watch;
     QElapsedTimer clock;

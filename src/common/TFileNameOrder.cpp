@@ -75,7 +75,7 @@ TFileNameOrder::TFileNameOrder(const QLocale &locale)
     m_collator.setNumericMode(true);
 }
 
-bool TFileNameOrder::IsTableName(const QString &name)
+bool TFileNameOrder::isTableName(const QString &name)
 {
     int run = 0;
     for (const QChar c : name) {
@@ -88,15 +88,15 @@ bool TFileNameOrder::IsTableName(const QString &name)
     return true;
 }
 
-int TFileNameOrder::Compare(const QString &a, const QString &b) const
+int TFileNameOrder::compare(const QString &a, const QString &b) const
 {
-    const int order = TakesByTable(a) && TakesByTable(b) ? CompareByTable(a, b) : CompareByCollator(a, b);
+    const int order = takesByTable(a) && takesByTable(b) ? compareByTable(a, b) : compareByCollator(a, b);
     if (order != 0)
         return order;
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int TFileNameOrder::CompareByTable(const QString &a, const QString &b)
+int TFileNameOrder::compareByTable(const QString &a, const QString &b)
 {
     qsizetype i = 0;
     qsizetype j = 0;
@@ -118,7 +118,7 @@ int TFileNameOrder::CompareByTable(const QString &a, const QString &b)
     return j < b.size() ? -1 : 0;
 }
 
-int TFileNameOrder::CompareByCollator(const QString &a, const QString &b) const
+int TFileNameOrder::compareByCollator(const QString &a, const QString &b) const
 {
     // Folded first: the plain locale's collation would keep case apart.
     return m_collator.compare(a.toCaseFolded(), b.toCaseFolded());

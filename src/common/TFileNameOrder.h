@@ -20,20 +20,20 @@ public:
     explicit TFileNameOrder(const QLocale &locale);
 
     // Negative, zero or positive as a sorts before, with or after b.
-    int Compare(const QString &a, const QString &b) const;
-    bool Before(const QString &a, const QString &b) const { return Compare(a, b) < 0; }
+    int compare(const QString &a, const QString &b) const;
+    bool before(const QString &a, const QString &b) const { return compare(a, b) < 0; }
     // Whether the name is compared by the table with every other such name.
-    bool TakesByTable(const QString &name) const { return m_tableApplies && IsTableName(name); }
+    bool takesByTable(const QString &name) const { return m_tableApplies && isTableName(name); }
 
     // The collator itself, for sort keys of names the table does not take.
-    const QCollator &Collator() const { return m_collator; }
+    const QCollator &collator() const { return m_collator; }
 
     // Names of printable ASCII characters whose digit runs stay short.
-    static bool IsTableName(const QString &name);
+    static bool isTableName(const QString &name);
 
 private:
-    static int CompareByTable(const QString &a, const QString &b);
-    int CompareByCollator(const QString &a, const QString &b) const;
+    static int compareByTable(const QString &a, const QString &b);
+    int compareByCollator(const QString &a, const QString &b) const;
 
     QCollator m_collator;   // made lazily by Qt: nothing is loaded until it compares
     bool m_tableApplies;

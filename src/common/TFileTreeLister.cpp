@@ -49,14 +49,14 @@ void sortByCollator(QList<TFileTreeEntry> &entries, const QCollator &collator)
 void sortEntries(QList<TFileTreeEntry> &entries, const TFileNameOrder &order)
 {
     const bool byTable = std::all_of(entries.cbegin(), entries.cend(), [&](const TFileTreeEntry &entry) {
-        return order.TakesByTable(entry.name);
+        return order.takesByTable(entry.name);
     });
     if (!byTable) {
-        sortByCollator(entries, order.Collator());
+        sortByCollator(entries, order.collator());
         return;
     }
     std::sort(entries.begin(), entries.end(), [&order](const TFileTreeEntry &a, const TFileTreeEntry &b) {
-        return TFileTreeLister::Before(order, a, b);
+        return TFileTreeLister::before(order, a, b);
     });
 }
 
@@ -68,14 +68,14 @@ TFileTreeLister::TFileTreeLister(const QLocale &sortLocale, TFileTreeEntries ent
 {
 }
 
-bool TFileTreeLister::Before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b)
+bool TFileTreeLister::before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b)
 {
     if (a.isDir != b.isDir)
         return a.isDir;
-    return order.Before(a.name, b.name);
+    return order.before(a.name, b.name);
 }
 
-QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
+QString TFileTreeLister::listingError(const QString &folder, bool *missing)
 {
     if (missing)
         *missing = false;
@@ -90,11 +90,11 @@ QString TFileTreeLister::ListingError(const QString &folder, bool *missing)
                                                    QString::fromLocal8Bit(error.message().c_str()));
 }
 
-TFileTreeListing TFileTreeLister::Read(const QString &folder, const TFileNameOrder &order,
+TFileTreeListing TFileTreeLister::read(const QString &folder, const TFileNameOrder &order,
                                        TFileTreeEntries entries)
 {
     TFileTreeListing listing;
-    listing.error = ListingError(folder, &listing.missing);
+    listing.error = listingError(folder, &listing.missing);
     if (!listing.error.isEmpty()) {
         if (listing.missing)
             listing.error.clear();
@@ -114,7 +114,7 @@ TFileTreeListing TFileTreeLister::Read(const QString &folder, const TFileNameOrd
     return listing;
 }
 
-void TFileTreeLister::Match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
+void TFileTreeLister::match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
                             std::vector<qsizetype> &rowMatch, std::vector<char> &entryIsNew)
 {
     entryIsNew.assign(size_t(entries.size()), 1);
@@ -135,14 +135,14 @@ void TFileTreeLister::Match(const QList<TFileTreeEntry> &rows, const QList<TFile
     }
 }
 
-void TFileTreeLister::List(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows)
+void TFileTreeLister::list(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows)
 {
     if (stopRequested())
         return;
-    TFileTreeListing listing = Read(folder, m_order, m_entries);
+    TFileTreeListing listing = read(folder, m_order, m_entries);
     if (listing.error.isEmpty() && !stopRequested()) {
-        Match(rows, listing.entries, listing.rowMatch, listing.entryIsNew);
+        match(rows, listing.entries, listing.rowMatch, listing.entryIsNew);
         listing.matched = true;
     }
-    emit Listed(ticket, folder, listing);
+    emit listed(ticket, folder, listing);
 }

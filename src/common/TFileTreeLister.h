@@ -41,25 +41,25 @@ public:
                              TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
 
     // The tree's order: folders first, then files, each by name (TFileNameOrder).
-    static bool Before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b);
+    static bool before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b);
 
     // Reads and sorts one folder where it is called. Gives up with what it has
     // when the calling thread is asked to stop.
-    static TFileTreeListing Read(const QString &folder, const TFileNameOrder &order,
+    static TFileTreeListing read(const QString &folder, const TFileNameOrder &order,
                                  TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
     // The error text when a folder cannot be listed, "" when it can; missing
     // says that it is gone (or is a file) rather than unreadable.
-    static QString ListingError(const QString &folder, bool *missing = nullptr);
+    static QString listingError(const QString &folder, bool *missing = nullptr);
     // Pairs rows with the same entries of a listing, by name: an entry and a
     // row that have the same name and are both folders or both files.
-    static void Match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
+    static void match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,
                       std::vector<qsizetype> &rowMatch, std::vector<char> &entryIsNew);
 
     // Reads the folder and pairs its entries with the rows shown.
-    void List(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows);
+    void list(quint64 ticket, const QString &folder, const QList<TFileTreeEntry> &rows);
 
 signals:
-    void Listed(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
+    void listed(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
 
 private:
     TFileNameOrder m_order;

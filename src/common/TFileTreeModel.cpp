@@ -69,10 +69,10 @@ TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale,
 
     m_thread.setObjectName(QStringLiteral("TFileTreeLister"));
     m_lister->moveToThread(&m_thread);
-    connect(m_lister.get(), &TFileTreeLister::Listed, this, &TFileTreeModel::TakeListing);
+    connect(m_lister.get(), &TFileTreeLister::listed, this, &TFileTreeModel::takeListing);
     m_thread.start(QThread::LowPriority);
     // The top folder is always shown open.
-    Request(*Top());
+    request(*topFolder());
 }
 
 TFileTreeModel::~TFileTreeModel()
@@ -86,23 +86,23 @@ TFileTreeModel::~TFileTreeModel()
 // ---------------------------------------------------------------------------
 // Nodes and paths
 
-TFileTreeModel::Node *TFileTreeModel::NodeOf(const QModelIndex &index) const
+TFileTreeModel::Node *TFileTreeModel::nodeOf(const QModelIndex &index) const
 {
     return index.isValid() ? static_cast<Node *>(index.internalPointer()) : m_root.get();
 }
 
-TFileTreeModel::Node *TFileTreeModel::Top() const
+TFileTreeModel::Node *TFileTreeModel::topFolder() const
 {
     return m_root->children.front().get();
 }
 
-int TFileTreeModel::RowCount(const Node &folder)
+int TFileTreeModel::rowsOf(const Node &folder)
 {
     const int walked = int(folder.children.size());
     return folder.merge ? walked + int(folder.merge->ahead.size() - folder.merge->nextRow) : walked;
 }
 
-TFileTreeModel::Node *TFileTreeModel::ChildAt(const Node &folder, int row)
+TFileTreeModel::Node *TFileTreeModel::childAt(const Node &folder, int row)
 {
     const size_t walked = folder.children.size();
     if (size_t(row) < walked)
@@ -110,43 +110,43 @@ TFileTreeModel::Node *TFileTreeModel::ChildAt(const Node &folder, int row)
     return folder.merge->ahead[folder.merge->nextRow + (size_t(row) - walked)].get();
 }
 
-int TFileTreeModel::RowOf(const Node &node)
+int TFileTreeModel::rowOf(const Node &node)
 {
     return node.pending ? node.row + node.parent->merge->Shift(*node.parent) : node.row;
 }
 
-QModelIndex TFileTreeModel::IndexOf(const Node &node) const
+QModelIndex TFileTreeModel::indexOf(const Node &node) const
 {
     if (&node == m_root.get())
         return QModelIndex();
-    return createIndex(RowOf(node), 0, const_cast<Node *>(&node));
+    return createIndex(rowOf(node), 0, const_cast<Node *>(&node));
 }
 
-QModelIndex TFileTreeModel::TopNode() const
+QModelIndex TFileTreeModel::topNode() const
 {
-    return IndexOf(*Top());
+    return indexOf(*topFolder());
 }
 
-QString TFileTreeModel::PathOf(const Node &node) const
+QString TFileTreeModel::pathOf(const Node &node) const
 {
-    if (&node == Top())
+    if (&node == topFolder())
         return m_folder;
-    const QString above = PathOf(*node.parent);
+    const QString above = pathOf(*node.parent);
     return above.endsWith(QLatin1Char('/')) ? above + node.entry.name
                                             : above + QLatin1Char('/') + node.entry.name;
 }
 
-QString TFileTreeModel::FilePath(const QModelIndex &index) const
+QString TFileTreeModel::filePath(const QModelIndex &index) const
 {
-    return index.isValid() ? PathOf(*NodeOf(index)) : QString();
+    return index.isValid() ? pathOf(*nodeOf(index)) : QString();
 }
 
-bool TFileTreeModel::IsFolder(const QModelIndex &index) const
+bool TFileTreeModel::isFolder(const QModelIndex &index) const
 {
-    return index.isValid() && NodeOf(index)->entry.isDir;
+    return index.isValid() && nodeOf(index)->entry.isDir;
 }
 
-bool TFileTreeModel::SegmentsOf(const QString &path, QStringList *segments) const
+bool TFileTreeModel::segmentsOf(const QString &path, QStringList *segments) const
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     segments->clear();
@@ -159,24 +159,24 @@ bool TFileTreeModel::SegmentsOf(const QString &path, QStringList *segments) cons
     return true;
 }
 
-TFileTreeModel::Node *TFileTreeModel::Child(const Node &folder, const QString &name)
+TFileTreeModel::Node *TFileTreeModel::childNamed(const Node &folder, const QString &name)
 {
-    for (int row = 0, rows = RowCount(folder); row < rows; ++row) {
-        Node *child = ChildAt(folder, row);
+    for (int row = 0, rows = rowsOf(folder); row < rows; ++row) {
+        Node *child = childAt(folder, row);
         if (child->entry.name == name)
             return child;
     }
     return nullptr;
 }
 
-TFileTreeModel::Node *TFileTreeModel::FindFolder(const QString &path) const
+TFileTreeModel::Node *TFileTreeModel::findFolder(const QString &path) const
 {
     QStringList segments;
-    if (!SegmentsOf(path, &segments))
+    if (!segmentsOf(path, &segments))
         return nullptr;
-    Node *node = Top();
+    Node *node = topFolder();
     for (const QString &name : segments) {
-        node = Child(*node, name);
+        node = childNamed(*node, name);
         if (!node || !node->entry.isDir)
             return nullptr;
     }
@@ -186,21 +186,21 @@ TFileTreeModel::Node *TFileTreeModel::FindFolder(const QString &path) const
 QModelIndex TFileTreeModel::index(const QString &path, int column)
 {
     QStringList segments;
-    if (column != 0 || path.isEmpty() || !SegmentsOf(path, &segments))
+    if (column != 0 || path.isEmpty() || !segmentsOf(path, &segments))
         return QModelIndex();
-    Node *node = Top();
+    Node *node = topFolder();
     for (const QString &name : segments) {
         if (!node->entry.isDir)
             return QModelIndex();
-        BringUpToDate(*node);
-        node = Child(*node, name);
+        bringUpToDate(*node);
+        node = childNamed(*node, name);
         if (!node)
             return QModelIndex();
     }
-    return IndexOf(*node);
+    return indexOf(*node);
 }
 
-bool TFileTreeModel::IsBusy() const
+bool TFileTreeModel::isBusy() const
 {
     return m_outstanding > 0 || !m_merging.empty();
 }
@@ -212,20 +212,20 @@ QModelIndex TFileTreeModel::index(int row, int column, const QModelIndex &parent
 {
     if (column != 0 || row < 0 || parent.column() > 0)
         return QModelIndex();
-    const Node *folder = NodeOf(parent);
-    if (row >= RowCount(*folder))
+    const Node *folder = nodeOf(parent);
+    if (row >= rowsOf(*folder))
         return QModelIndex();
-    return createIndex(row, 0, ChildAt(*folder, row));
+    return createIndex(row, 0, childAt(*folder, row));
 }
 
 QModelIndex TFileTreeModel::parent(const QModelIndex &child) const
 {
-    return child.isValid() ? IndexOf(*NodeOf(child)->parent) : QModelIndex();
+    return child.isValid() ? indexOf(*nodeOf(child)->parent) : QModelIndex();
 }
 
 int TFileTreeModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.column() > 0 ? 0 : RowCount(*NodeOf(parent));
+    return parent.column() > 0 ? 0 : rowsOf(*nodeOf(parent));
 }
 
 int TFileTreeModel::columnCount(const QModelIndex &) const
@@ -235,13 +235,13 @@ int TFileTreeModel::columnCount(const QModelIndex &) const
 
 bool TFileTreeModel::hasChildren(const QModelIndex &parent) const
 {
-    const Node *node = NodeOf(parent);
+    const Node *node = nodeOf(parent);
     if (node == m_root.get())
         return true;
     if (!node->entry.isDir)
         return false;
     // Until a folder has been read it may have rows: it shows that it can be opened.
-    return RowCount(*node) > 0 || node->listing != Listing::Listed
+    return rowsOf(*node) > 0 || node->listing != Listing::Listed
         || (node->merge && node->merge->next < node->merge->incoming.size());
 }
 
@@ -249,13 +249,13 @@ QVariant TFileTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    const Node *node = NodeOf(index);
+    const Node *node = nodeOf(index);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return node->entry.name;
     case Qt::DecorationRole:
-        return Icon(node->entry.isDir);
+        return icon(node->entry.isDir);
     default:
         return QVariant();
     }
@@ -266,25 +266,25 @@ Qt::ItemFlags TFileTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!NodeOf(index)->entry.isDir)
+    if (!nodeOf(index)->entry.isDir)
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
 
 bool TFileTreeModel::canFetchMore(const QModelIndex &parent) const
 {
-    const Node *node = NodeOf(parent);
+    const Node *node = nodeOf(parent);
     return node != m_root.get() && node->entry.isDir && node->listing == Listing::None;
 }
 
 void TFileTreeModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
-        Request(*NodeOf(parent));
+        request(*nodeOf(parent));
 }
 
 // Asking the provider for each file's own icon takes milliseconds per file.
-const QIcon &TFileTreeModel::Icon(bool folder) const
+const QIcon &TFileTreeModel::icon(bool folder) const
 {
     if (m_folderIcon.isNull()) {
         const QFileIconProvider provider;
@@ -297,7 +297,7 @@ const QIcon &TFileTreeModel::Icon(bool folder) const
 // ---------------------------------------------------------------------------
 // Listing
 
-void TFileTreeModel::Request(Node &folder)
+void TFileTreeModel::request(Node &folder)
 {
     if (folder.listing == Listing::None)
         folder.listing = Listing::Requested;
@@ -305,54 +305,54 @@ void TFileTreeModel::Request(Node &folder)
     folder.ticket = ticket;
     ++m_outstanding;
     TFileTreeLister *lister = m_lister.get();
-    const QString path = PathOf(folder);
+    const QString path = pathOf(folder);
     // The lister pairs the rows shown now with its entries; the answer is
     // paired here again if the rows change meanwhile.
     QList<TFileTreeEntry> rows;
-    rows.reserve(RowCount(folder));
-    for (int row = 0, count = RowCount(folder); row < count; ++row)
-        rows.append(ChildAt(folder, row)->entry);
+    rows.reserve(rowsOf(folder));
+    for (int row = 0, count = rowsOf(folder); row < count; ++row)
+        rows.append(childAt(folder, row)->entry);
     folder.changesAsked = folder.changes;
     QMetaObject::invokeMethod(
-        lister, [lister, ticket, path, rows] { lister->List(ticket, path, rows); }, Qt::QueuedConnection);
+        lister, [lister, ticket, path, rows] { lister->list(ticket, path, rows); }, Qt::QueuedConnection);
 }
 
-void TFileTreeModel::Refresh()
+void TFileTreeModel::refresh()
 {
-    RefreshFolder(*Top());
+    refreshFolder(*topFolder());
 }
 
 // Parents are asked first, so that a folder that is gone is removed with its
 // parent's rows before its own answer comes back.
-void TFileTreeModel::RefreshFolder(Node &folder)
+void TFileTreeModel::refreshFolder(Node &folder)
 {
     if (folder.listing == Listing::None)
         return;
-    Request(folder);
-    for (int row = 0, rows = RowCount(folder); row < rows; ++row) {
-        Node *child = ChildAt(folder, row);
+    request(folder);
+    for (int row = 0, rows = rowsOf(folder); row < rows; ++row) {
+        Node *child = childAt(folder, row);
         if (child->entry.isDir)
-            RefreshFolder(*child);
+            refreshFolder(*child);
     }
 }
 
-void TFileTreeModel::TakeListing(quint64 ticket, const QString &path, const TFileTreeListing &listing)
+void TFileTreeModel::takeListing(quint64 ticket, const QString &path, const TFileTreeListing &listing)
 {
     --m_outstanding;
-    Node *folder = FindFolder(path);
+    Node *folder = findFolder(path);
     if (folder && folder->ticket == ticket) {
         folder->ticket = 0;
-        if (!Accept(*folder, listing))
-            emit ListingFailed(IndexOf(*folder), listing.error);
+        if (!accept(*folder, listing))
+            emit listingFailed(indexOf(*folder), listing.error);
     }
-    ScheduleOrSettle();
+    scheduleOrSettle();
 }
 
-bool TFileTreeModel::Accept(Node &folder, const TFileTreeListing &listing)
+bool TFileTreeModel::accept(Node &folder, const TFileTreeListing &listing)
 {
-    CancelMerge(folder);
+    cancelMerge(folder);
     if (!listing.error.isEmpty()) {
-        RemoveAll(folder);
+        removeAll(folder);
         folder.listing = Listing::None;
         return false;
     }
@@ -366,7 +366,7 @@ bool TFileTreeModel::Accept(Node &folder, const TFileTreeListing &listing)
         merge->rowMatch = listing.rowMatch;
         merge->incomingIsNew = listing.entryIsNew;
     } else {
-        MatchByName(*merge);
+        matchByName(*merge);
     }
     for (const std::unique_ptr<Node> &row : merge->ahead)
         row->pending = true;
@@ -375,45 +375,45 @@ bool TFileTreeModel::Accept(Node &folder, const TFileTreeListing &listing)
     return true;
 }
 
-void TFileTreeModel::MatchByName(Merge &merge)
+void TFileTreeModel::matchByName(Merge &merge)
 {
     QList<TFileTreeEntry> rows;
     rows.reserve(qsizetype(merge.ahead.size()));
     for (const std::unique_ptr<Node> &row : merge.ahead)
         rows.append(row->entry);
-    TFileTreeLister::Match(rows, merge.incoming, merge.rowMatch, merge.incomingIsNew);
+    TFileTreeLister::match(rows, merge.incoming, merge.rowMatch, merge.incomingIsNew);
 }
 
-void TFileTreeModel::BringUpToDate(Node &folder)
+void TFileTreeModel::bringUpToDate(Node &folder)
 {
     if (folder.listing == Listing::Listed && folder.ticket == 0 && !folder.merge)
         return;
     if (folder.listing != Listing::Listed || folder.ticket != 0) {
         // Never read, or an answer is still on its way: read it here instead.
         folder.ticket = 0;
-        if (!Accept(folder, TFileTreeLister::Read(PathOf(folder), m_order, m_entries)))
+        if (!accept(folder, TFileTreeLister::read(pathOf(folder), m_order, m_entries)))
             return;
     }
-    FinishMerge(folder);
-    ScheduleOrSettle();
+    finishMerge(folder);
+    scheduleOrSettle();
 }
 
 // ---------------------------------------------------------------------------
 // Taking listings in
 
-void TFileTreeModel::ScheduleOrSettle()
+void TFileTreeModel::scheduleOrSettle()
 {
     if (!m_merging.empty()) {
         if (!m_sliceScheduled) {
             m_sliceScheduled = true;
-            QTimer::singleShot(0, this, &TFileTreeModel::ApplySlice);
+            QTimer::singleShot(0, this, &TFileTreeModel::applySlice);
         }
     } else if (m_outstanding == 0) {
-        emit Settled();
+        emit settled();
     }
 }
 
-void TFileTreeModel::ApplySlice()
+void TFileTreeModel::applySlice()
 {
     m_sliceScheduled = false;
     QElapsedTimer clock;
@@ -424,14 +424,14 @@ void TFileTreeModel::ApplySlice()
                                    : std::max<int>(ChunkRows, int(m_merging.front()->merge->incoming.size() / TurnsPerFolder));
     while (!m_merging.empty() && budget > 0 && clock.elapsed() < SliceMs) {
         Node *folder = m_merging.front();
-        if (!MergeStep(*folder, budget, &clock))
+        if (!mergeStep(*folder, budget, &clock))
             break;
-        CancelMerge(*folder);
+        cancelMerge(*folder);
     }
-    ScheduleOrSettle();
+    scheduleOrSettle();
 }
 
-bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *clock)
+bool TFileTreeModel::mergeStep(Node &folder, int &budget, const QElapsedTimer *clock)
 {
     Merge &merge = *folder.merge;
     const qsizetype entries = merge.incoming.size();
@@ -457,7 +457,7 @@ bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *c
             while (end < entries && end - merge.next < budget && merge.incomingIsNew[size_t(end)])
                 ++end;
             const int count = int(end - merge.next);
-            InsertRows(folder, count);
+            insertChildRows(folder, count);
             budget -= count;
         } else if (merge.rowMatch[merge.nextRow] < 0) {
             // A run of rows that the listing no longer has.
@@ -465,7 +465,7 @@ bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *c
             while (end < rows && int(end - merge.nextRow) < budget && merge.rowMatch[end] < 0)
                 ++end;
             const int count = int(end - merge.nextRow);
-            RemoveRows(folder, count);
+            removeChildRows(folder, count);
             budget -= count;
         } else {
             // The names sort otherwise than before: the row goes and its
@@ -477,15 +477,15 @@ bool TFileTreeModel::MergeStep(Node &folder, int &budget, const QElapsedTimer *c
     return merge.nextRow >= rows && merge.next >= entries;
 }
 
-void TFileTreeModel::FinishMerge(Node &folder)
+void TFileTreeModel::finishMerge(Node &folder)
 {
     int budget = INT_MAX;
-    MergeStep(folder, budget, nullptr);
-    CancelMerge(folder);
+    mergeStep(folder, budget, nullptr);
+    cancelMerge(folder);
 }
 
 // Stops taking a listing in; the rows not yet walked past stay as they are.
-void TFileTreeModel::CancelMerge(Node &folder)
+void TFileTreeModel::cancelMerge(Node &folder)
 {
     if (!folder.merge)
         return;
@@ -501,11 +501,11 @@ void TFileTreeModel::CancelMerge(Node &folder)
 }
 
 // The merge's next entries, placed after the rows walked past.
-void TFileTreeModel::InsertRows(Node &folder, int count)
+void TFileTreeModel::insertChildRows(Node &folder, int count)
 {
     Merge &merge = *folder.merge;
     const int row = int(folder.children.size());
-    beginInsertRows(IndexOf(folder), row, row + count - 1);
+    beginInsertRows(indexOf(folder), row, row + count - 1);
     for (int i = 0; i < count; ++i) {
         auto node = std::make_unique<Node>();
         node->entry = merge.incoming.at(merge.next + i);
@@ -519,13 +519,13 @@ void TFileTreeModel::InsertRows(Node &folder, int count)
 }
 
 // The merge's next rows ahead, which the listing no longer has.
-void TFileTreeModel::RemoveRows(Node &folder, int count)
+void TFileTreeModel::removeChildRows(Node &folder, int count)
 {
     Merge &merge = *folder.merge;
     const int row = int(folder.children.size());
-    beginRemoveRows(IndexOf(folder), row, row + count - 1);
+    beginRemoveRows(indexOf(folder), row, row + count - 1);
     for (size_t i = merge.nextRow; i < merge.nextRow + size_t(count); ++i) {
-        ForgetSubtree(*merge.ahead[i]);
+        forgetSubtree(*merge.ahead[i]);
         merge.ahead[i].reset();
     }
     merge.nextRow += size_t(count);
@@ -533,13 +533,13 @@ void TFileTreeModel::RemoveRows(Node &folder, int count)
     endRemoveRows();
 }
 
-void TFileTreeModel::RemoveAll(Node &folder)
+void TFileTreeModel::removeAll(Node &folder)
 {
     if (folder.children.empty())
         return;
-    beginRemoveRows(IndexOf(folder), 0, int(folder.children.size()) - 1);
+    beginRemoveRows(indexOf(folder), 0, int(folder.children.size()) - 1);
     for (const std::unique_ptr<Node> &child : folder.children)
-        ForgetSubtree(*child);
+        forgetSubtree(*child);
     folder.children.clear();
     ++folder.changes;
     endRemoveRows();
@@ -547,11 +547,11 @@ void TFileTreeModel::RemoveAll(Node &folder)
 
 // A node that goes takes its pending merges with it; answers still on their way
 // find no folder and are dropped.
-void TFileTreeModel::ForgetSubtree(Node &node)
+void TFileTreeModel::forgetSubtree(Node &node)
 {
-    CancelMerge(node);
+    cancelMerge(node);
     for (const std::unique_ptr<Node> &child : node.children) {
         if (child->entry.isDir)
-            ForgetSubtree(*child);
+            forgetSubtree(*child);
     }
 }

@@ -14,7 +14,7 @@ class QElapsedTimer;
 // as the single top node, its folders (and files) below it, folders first. Each folder is read when it is first
 // opened, by a thread of its own, and its rows arrive in chunks between which
 // the window goes on working, so that a folder of thousands of files never
-// freezes it. The disk is not watched: only Refresh reads it again, in place,
+// freezes it. The disk is not watched: only refresh() reads it again, in place,
 // so that open folders, the selection and the current node stay where they are.
 class TFileTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -31,21 +31,21 @@ public:
     ~TFileTreeModel() override;
 
     // The top folder, cleaned and absolute, without a trailing separator.
-    QString RootFolder() const { return m_folder; }
-    QModelIndex TopNode() const;
+    QString rootFolder() const { return m_folder; }
+    QModelIndex topNode() const;
     // The file-system path of a node ("" for none).
-    QString FilePath(const QModelIndex &index) const;
-    bool IsFolder(const QModelIndex &index) const;
+    QString filePath(const QModelIndex &index) const;
+    bool isFolder(const QModelIndex &index) const;
     // The node of a path at or below the top folder; the folders on the way
     // whose listing has not been taken in yet are read at once, here.
     QModelIndex index(const QString &path, int column = 0);
     // The tree never renames, moves or drops files.
     bool isReadOnly() const { return true; }
     // True while a listing is being read or its rows are being taken in.
-    bool IsBusy() const;
+    bool isBusy() const;
     // Reads every folder read so far afresh; rows of entries that are gone
     // are removed, new ones inserted, the others kept.
-    void Refresh();
+    void refresh();
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -60,48 +60,48 @@ public:
 signals:
     // A folder could not be read; it is left without rows and is read again
     // when it is next opened.
-    void ListingFailed(const QModelIndex &folder, const QString &error);
+    void listingFailed(const QModelIndex &folder, const QString &error);
     // The last awaited listing has been taken in.
-    void Settled();
+    void settled();
 
 private:
     struct Node;
     struct Merge;
 
-    Node *NodeOf(const QModelIndex &index) const;
-    Node *Top() const;
-    QModelIndex IndexOf(const Node &node) const;
-    QString PathOf(const Node &node) const;
+    Node *nodeOf(const QModelIndex &index) const;
+    Node *topFolder() const;
+    QModelIndex indexOf(const Node &node) const;
+    QString pathOf(const Node &node) const;
     // The names from the top folder down to a path; false when it lies elsewhere.
-    bool SegmentsOf(const QString &path, QStringList *segments) const;
-    Node *FindFolder(const QString &path) const;
-    static Node *Child(const Node &folder, const QString &name);
+    bool segmentsOf(const QString &path, QStringList *segments) const;
+    Node *findFolder(const QString &path) const;
+    static Node *childNamed(const Node &folder, const QString &name);
     // The rows of a folder, also while a listing is being taken in.
-    static int RowCount(const Node &folder);
-    static Node *ChildAt(const Node &folder, int row);
-    static int RowOf(const Node &node);
+    static int rowsOf(const Node &folder);
+    static Node *childAt(const Node &folder, int row);
+    static int rowOf(const Node &node);
 
-    void Request(Node &folder);
-    void RefreshFolder(Node &folder);
-    void TakeListing(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
+    void request(Node &folder);
+    void refreshFolder(Node &folder);
+    void takeListing(quint64 ticket, const QString &folder, const TFileTreeListing &listing);
     // Starts taking in a listing; false when it failed and the folder was emptied.
-    bool Accept(Node &folder, const TFileTreeListing &listing);
-    static void MatchByName(Merge &merge);
-    void BringUpToDate(Node &folder);
+    bool accept(Node &folder, const TFileTreeListing &listing);
+    static void matchByName(Merge &merge);
+    void bringUpToDate(Node &folder);
 
-    void ApplySlice();
+    void applySlice();
     // Works the folder's merge on within the budget of rows (and of time,
     // with a clock); true when it is complete.
-    bool MergeStep(Node &folder, int &budget, const QElapsedTimer *clock);
-    void FinishMerge(Node &folder);
-    void CancelMerge(Node &folder);
-    void InsertRows(Node &folder, int count);
-    void RemoveRows(Node &folder, int count);
-    void RemoveAll(Node &folder);
-    void ForgetSubtree(Node &node);
-    void ScheduleOrSettle();
+    bool mergeStep(Node &folder, int &budget, const QElapsedTimer *clock);
+    void finishMerge(Node &folder);
+    void cancelMerge(Node &folder);
+    void insertChildRows(Node &folder, int count);
+    void removeChildRows(Node &folder, int count);
+    void removeAll(Node &folder);
+    void forgetSubtree(Node &node);
+    void scheduleOrSettle();
 
-    const QIcon &Icon(bool folder) const;
+    const QIcon &icon(bool folder) const;
 
     QString m_folder;
     TFileTreeEntries m_entries;

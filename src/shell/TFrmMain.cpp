@@ -683,9 +683,9 @@ void TFrmMain::RefreshTree()
     if (!QFileInfo(DataFolder).isDir())
         return;
     // The model never watches the disk; a refresh reads it afresh, off the GUI thread.
-    if (m_treeModel && m_treeModel->RootFolder() == QDir::cleanPath(QDir(DataFolder).absolutePath())) {
+    if (m_treeModel && m_treeModel->rootFolder() == QDir::cleanPath(QDir(DataFolder).absolutePath())) {
         m_treeProxy->SetLabel(TreeRootName);
-        m_treeModel->Refresh();
+        m_treeModel->refresh();
         return;
     }
     // Another folder (set in the options): a tree of its own under the same view.

@@ -13,7 +13,7 @@ void TTreeRootProxy::SetTree(TFileTreeModel *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     setSourceModel(source);
-    connect(source, &TFileTreeModel::ListingFailed, this, [this](const QModelIndex &folder, const QString &error) {
+    connect(source, &TFileTreeModel::listingFailed, this, [this](const QModelIndex &folder, const QString &error) {
         emit ListingFailed(mapFromSource(folder), error);
     });
 }
@@ -30,12 +30,12 @@ void TTreeRootProxy::SetLabel(const QString &rootLabel)
 
 QModelIndex TTreeRootProxy::TopNode() const
 {
-    return mapFromSource(m_source->TopNode());
+    return mapFromSource(m_source->topNode());
 }
 
 QString TTreeRootProxy::FilePath(const QModelIndex &proxyIndex) const
 {
-    return proxyIndex.isValid() ? m_source->FilePath(mapToSource(proxyIndex)) : QString();
+    return proxyIndex.isValid() ? m_source->filePath(mapToSource(proxyIndex)) : QString();
 }
 
 QVariant TTreeRootProxy::data(const QModelIndex &index, int role) const

@@ -15,7 +15,7 @@ public:
     // The top node itself.
     QModelIndex TopNode() const;
     QString FilePath(const QModelIndex &proxyIndex) const;
-    QString RootFolder() const { return m_source->RootFolder(); }
+    QString RootFolder() const { return m_source->rootFolder(); }
     TFileTreeModel *TreeModel() const { return m_source; }
 
     QVariant data(const QModelIndex &index, int role) const override;

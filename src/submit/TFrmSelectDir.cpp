@@ -30,8 +30,8 @@ TFrmSelectDir::TFrmSelectDir(QWidget *parent)
     STVDir->setEditTriggers(QAbstractItemView::NoEditTriggers);
     STVDir->setSelectionMode(QAbstractItemView::SingleSelection);
     STVDir->setUniformRowHeights(true);
-    STVDir->expand(m_model->TopNode());
-    STVDir->setCurrentIndex(m_model->TopNode());
+    STVDir->expand(m_model->topNode());
+    STVDir->setCurrentIndex(m_model->topNode());
     // A folder is read when it is opened, on the model's own thread.
     connect(STVDir, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (m_model->canFetchMore(index))
@@ -68,7 +68,7 @@ QString TFrmSelectDir::TreeRoot()
 QString TFrmSelectDir::SelectedPath() const
 {
     const QModelIndex current = STVDir->currentIndex();
-    return m_model->IsFolder(current) ? QDir::toNativeSeparators(m_model->FilePath(current)) : QString();
+    return m_model->isFolder(current) ? QDir::toNativeSeparators(m_model->filePath(current)) : QString();
 }
 
 bool TFrmSelectDir::SelectPath(const QString &path)

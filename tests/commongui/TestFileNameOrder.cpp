@@ -87,8 +87,8 @@ void TestFileNameOrder::pairs()
     QFETCH(QString, b);
     QFETCH(int, order);
     const TFileNameOrder names{QLocale(locale)};
-    QCOMPARE(sign(names.Compare(a, b)), order);
-    QCOMPARE(sign(names.Compare(b, a)), -order);
+    QCOMPARE(sign(names.compare(a, b)), order);
+    QCOMPARE(sign(names.compare(b, a)), -order);
     QCOMPARE(collatorOrder(QLocale(locale), a, b), order);
 }
 
@@ -112,10 +112,10 @@ void TestFileNameOrder::agreesWithTheCollator()
         const QString a = randomName(random);
         const QString b = random.bounded(4) == 0 ? a.toUpper() : randomName(random);
         const int expected = collatorOrder(QLocale(locale), a, b);
-        if (sign(names.Compare(a, b)) != expected)
+        if (sign(names.compare(a, b)) != expected)
             QFAIL(qPrintable(QStringLiteral("\"%1\" against \"%2\": %3, the collator %4")
                                  .arg(a, b)
-                                 .arg(names.Compare(a, b))
+                                 .arg(names.compare(a, b))
                                  .arg(expected)));
     }
 }
@@ -141,7 +141,7 @@ void TestFileNameOrder::tableOnlyForPrintableAscii()
     QFETCH(QString, locale);
     QFETCH(QString, name);
     QFETCH(bool, byTable);
-    QCOMPARE(TFileNameOrder(QLocale(locale)).TakesByTable(name), byTable);
+    QCOMPARE(TFileNameOrder(QLocale(locale)).takesByTable(name), byTable);
 }
 
 KELVO_REGISTER_TEST(TestFileNameOrder)

@@ -63,7 +63,7 @@ void TestDataTree::listsOffTheWindowsThread()
     const QPersistentModelIndex top = proxy->TopNode();
     // The window is built before the data folder has been read.
     QCOMPARE(proxy->rowCount(top), 0);
-    QVERIFY(m_main->TreeModel()->IsBusy());
+    QVERIFY(m_main->TreeModel()->isBusy());
     QVERIFY(m_main->STVData->isExpanded(top));
     QTRY_COMPARE(proxy->rowCount(top), 1);
     QCOMPARE(m_main->TreeNodePath(proxy->index(0, 0, top)), data("a.dda"));
@@ -115,7 +115,7 @@ void TestDataTree::refreshKeepsOpenFoldersAndCurrentNode()
     writeFile(data("c.dda"), "x");
     QVERIFY(QFile::remove(data("b.dda")));
     m_main->ActRefreshTree->trigger();
-    QTRY_VERIFY(!m_main->TreeModel()->IsBusy());
+    QTRY_VERIFY(!m_main->TreeModel()->isBusy());
     QCOMPARE(m_main->TreeProxy(), proxy);
     QVERIFY(tree->isExpanded(sub));
     QCOMPARE(proxy->rowCount(sub), 2);

@@ -70,7 +70,7 @@ QStringList TestFileTreeModel::names(const QAbstractItemModel &model, const QMod
 
 bool TestFileTreeModel::settle(const TFileTreeModel &model)
 {
-    return QTest::qWaitFor([&model] { return !model.IsBusy(); }, 10000);
+    return QTest::qWaitFor([&model] { return !model.isBusy(); }, 10000);
 }
 
 void TestFileTreeModel::topNodeAndPaths()
@@ -78,11 +78,11 @@ void TestFileTreeModel::topNodeAndPaths()
     make({"a.dda", "sub/", "sub/b.dda"});
     TFileTreeModel model(folder() + QLatin1Char('/'));
     TTreeRootProxy proxy(&model, QStringLiteral("我的申请"));
-    QCOMPARE(model.RootFolder(), folder());
+    QCOMPARE(model.rootFolder(), folder());
     QCOMPARE(proxy.rowCount(proxy.ViewRoot()), 1);
     const QModelIndex top = proxy.TopNode();
     QCOMPARE(top.data().toString(), QStringLiteral("我的申请"));
-    QCOMPARE(model.TopNode().data().toString(), QStringLiteral("data"));
+    QCOMPARE(model.topNode().data().toString(), QStringLiteral("data"));
     QCOMPARE(proxy.FilePath(top), folder());
     QVERIFY(!top.data(Qt::DecorationRole).value<QIcon>().isNull());
 
@@ -93,8 +93,8 @@ void TestFileTreeModel::topNodeAndPaths()
     QCOMPARE(proxy.FilePath(sub), folder() + QStringLiteral("/sub"));
     QCOMPARE(proxy.FilePath(file), folder() + QStringLiteral("/a.dda"));
     QCOMPARE(file.parent(), top);
-    QVERIFY(model.IsFolder(proxy.mapToSource(sub)));
-    QVERIFY(!model.IsFolder(proxy.mapToSource(file)));
+    QVERIFY(model.isFolder(proxy.mapToSource(sub)));
+    QVERIFY(!model.isFolder(proxy.mapToSource(file)));
     QVERIFY(file.flags() & Qt::ItemNeverHasChildren);
     QVERIFY(!file.data(Qt::DecorationRole).value<QIcon>().isNull());
     QCOMPARE(model.columnCount(), 1);
@@ -103,7 +103,7 @@ void TestFileTreeModel::topNodeAndPaths()
     QCOMPARE(proxy.mapFromSource(model.index(folder() + QStringLiteral("/a.dda"))), file);
     QCOMPARE(proxy.mapFromSource(model.index(folder() + QStringLiteral("/sub/../a.dda"))), file);
     QCOMPARE(proxy.mapFromSource(model.index(folder() + QStringLiteral("/"))), top);
-    QCOMPARE(model.FilePath(model.index(folder() + QStringLiteral("/sub/b.dda"))),
+    QCOMPARE(model.filePath(model.index(folder() + QStringLiteral("/sub/b.dda"))),
              folder() + QStringLiteral("/sub/b.dda"));
     QVERIFY(!model.index(folder() + QStringLiteral("/none.dda")).isValid());
     QVERIFY(!model.index(m_dir->path()).isValid());
@@ -141,14 +141,14 @@ void TestFileTreeModel::order()
     make(entries);
     TFileTreeModel model(folder(), QLocale(locale));
     QVERIFY(settle(model));
-    QCOMPARE(names(model, model.TopNode()), expected);
+    QCOMPARE(names(model, model.topNode()), expected);
 
     // A refresh merges by the same order: nothing moves, nothing doubles.
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    model.Refresh();
+    model.refresh();
     QVERIFY(settle(model));
-    QCOMPARE(names(model, model.TopNode()), expected);
+    QCOMPARE(names(model, model.topNode()), expected);
     QCOMPARE(inserted.count() + removed.count(), 0);
 }
 
@@ -157,7 +157,7 @@ void TestFileTreeModel::foldersAreListedWhenOpened()
     make({"sub/", "sub/x.dda", "sub/y.dda", "empty/", "a.dda"});
     TFileTreeModel model(folder());
     QVERIFY(settle(model));
-    const QModelIndex top = model.TopNode();
+    const QModelIndex top = model.topNode();
     QCOMPARE(names(model, top), QStringList({"empty", "sub", "a.dda"}));
     const QPersistentModelIndex empty = model.index(0, 0, top);
     const QPersistentModelIndex sub = model.index(1, 0, top);
@@ -172,7 +172,7 @@ void TestFileTreeModel::foldersAreListedWhenOpened()
     QVERIFY(!model.canFetchMore(sub));
     QCOMPARE(model.rowCount(sub), 0);   // the rows come later, from the lister's thread
     QTRY_COMPARE(names(model, sub), QStringList({"x.dda", "y.dda"}));
-    QCOMPARE(model.FilePath(model.index(1, 0, sub)), folder() + QStringLiteral("/sub/y.dda"));
+    QCOMPARE(model.filePath(model.index(1, 0, sub)), folder() + QStringLiteral("/sub/y.dda"));
 
     model.fetchMore(empty);
     QVERIFY(settle(model));
@@ -208,14 +208,14 @@ void TestFileTreeModel::rowsArriveInChunks()
                 turns << turn;
             });
     QVERIFY(settle(model));
-    QCOMPARE(model.rowCount(model.TopNode()), count);
+    QCOMPARE(model.rowCount(model.topNode()), count);
     QVERIFY(sizes.size() >= 3);
     for (const int size : sizes)
         QVERIFY(size <= TFileTreeModel::ChunkRows);
     QVERIFY(contiguous);
     for (int i = 1; i < turns.size(); ++i)
         QVERIFY2(turns.at(i - 1) < turns.at(i), "two chunks in one turn of the event loop");
-    QCOMPARE(names(model, model.TopNode()), entries);
+    QCOMPARE(names(model, model.topNode()), entries);
 }
 
 void TestFileTreeModel::unreadableFolder_data()
@@ -249,9 +249,9 @@ void TestFileTreeModel::unreadableFolder()
     }
     TFileTreeModel model(parent);
     QVERIFY(settle(model));
-    QSignalSpy failed(&model, &TFileTreeModel::ListingFailed);
-    const QPersistentModelIndex node = model.index(0, 0, model.TopNode());
-    QCOMPARE(model.FilePath(node), locked);
+    QSignalSpy failed(&model, &TFileTreeModel::listingFailed);
+    const QPersistentModelIndex node = model.index(0, 0, model.topNode());
+    QCOMPARE(model.filePath(node), locked);
     QVERIFY(model.canFetchMore(node));
     model.fetchMore(node);
     QTRY_COMPARE(failed.count(), 1);
@@ -276,17 +276,17 @@ void TestFileTreeModel::folderGoneBeforeOpening()
     make({"gone/", "gone/x.dda"});
     TFileTreeModel model(folder());
     QVERIFY(settle(model));
-    QSignalSpy failed(&model, &TFileTreeModel::ListingFailed);
-    const QPersistentModelIndex gone = model.index(0, 0, model.TopNode());
+    QSignalSpy failed(&model, &TFileTreeModel::listingFailed);
+    const QPersistentModelIndex gone = model.index(0, 0, model.topNode());
     QVERIFY(QDir(folder() + QStringLiteral("/gone")).removeRecursively());
     model.fetchMore(gone);
     QVERIFY(settle(model));
     QCOMPARE(failed.count(), 0);
     QCOMPARE(model.rowCount(gone), 0);
     QVERIFY(!model.hasChildren(gone));
-    model.Refresh();
+    model.refresh();
     QVERIFY(settle(model));
-    QCOMPARE(model.rowCount(model.TopNode()), 0);
+    QCOMPARE(model.rowCount(model.topNode()), 0);
     QCOMPARE(failed.count(), 0);
 }
 
@@ -295,7 +295,7 @@ void TestFileTreeModel::refreshTakesInChanges()
     make({"a.dda", "b.dda", "sub/", "sub/x.dda", "old/", "old/o.dda"});
     TFileTreeModel model(folder());
     QVERIFY(settle(model));
-    const QModelIndex top = model.TopNode();
+    const QModelIndex top = model.topNode();
     const QPersistentModelIndex sub = model.index(folder() + QStringLiteral("/sub"));
     const QPersistentModelIndex old = model.index(folder() + QStringLiteral("/old"));
     const QPersistentModelIndex a = model.index(folder() + QStringLiteral("/a.dda"));
@@ -313,10 +313,10 @@ void TestFileTreeModel::refreshTakesInChanges()
     QTest::qWait(100);
     QCOMPARE(names(model, top), QStringList({"old", "sub", "a.dda", "b.dda"}));
 
-    QSignalSpy failed(&model, &TFileTreeModel::ListingFailed);
-    QSignalSpy settled(&model, &TFileTreeModel::Settled);
-    model.Refresh();
-    QVERIFY(model.IsBusy());
+    QSignalSpy failed(&model, &TFileTreeModel::listingFailed);
+    QSignalSpy settled(&model, &TFileTreeModel::settled);
+    model.refresh();
+    QVERIFY(model.isBusy());
     QVERIFY(settle(model));
     QVERIFY(settled.count() >= 1);
     QCOMPARE(names(model, top), QStringList({"new", "sub", "0.dda", "a.dda", "c.dda"}));
@@ -324,7 +324,7 @@ void TestFileTreeModel::refreshTakesInChanges()
     QVERIFY(!old.isValid());
     // Rows of entries still there are the same rows, and keep their own rows.
     QVERIFY(a.isValid());
-    QCOMPARE(model.FilePath(a), folder() + QStringLiteral("/a.dda"));
+    QCOMPARE(model.filePath(a), folder() + QStringLiteral("/a.dda"));
     QVERIFY(sub.isValid());
     QCOMPARE(names(model, sub), QStringList({"y.dda"}));
     for (int row = 0; row < model.rowCount(top); ++row)
@@ -413,21 +413,21 @@ void TestFileTreeModel::refreshMergesInterleaved()
         return list;
     };
     if (whileTakingIn)
-        QTRY_VERIFY(model.rowCount(model.TopNode()) > 0);
+        QTRY_VERIFY(model.rowCount(model.topNode()) > 0);
     else
         QVERIFY(settle(model));
     QList<QPersistentModelIndex> kept;
     QStringList keptPaths;
     if (!whileTakingIn) {
-        for (int row = 0; row < model.rowCount(model.TopNode()); ++row)
-            model.fetchMore(model.index(row, 0, model.TopNode()));
+        for (int row = 0; row < model.rowCount(model.topNode()); ++row)
+            model.fetchMore(model.index(row, 0, model.topNode()));
         QVERIFY(settle(model));
-        QCOMPARE(names(model, model.TopNode()), plain(before));
-        for (int row = 0; row < model.rowCount(model.TopNode()); ++row) {
-            const QModelIndex index = model.index(row, 0, model.TopNode());
+        QCOMPARE(names(model, model.topNode()), plain(before));
+        for (int row = 0; row < model.rowCount(model.topNode()); ++row) {
+            const QModelIndex index = model.index(row, 0, model.topNode());
             if (after.contains(before.at(row))) {
                 kept << index;
-                keptPaths << model.FilePath(index);
+                keptPaths << model.filePath(index);
             }
         }
     }
@@ -449,7 +449,7 @@ void TestFileTreeModel::refreshMergesInterleaved()
         }
     };
     connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &parent, int first, int last) {
-        for (int row = first; row <= last && parent == model.TopNode(); ++row)
+        for (int row = first; row <= last && parent == model.topNode(); ++row)
             inserted << model.index(row, 0, parent).data().toString();
         checkParents(parent);
     });
@@ -457,21 +457,21 @@ void TestFileTreeModel::refreshMergesInterleaved()
             [&](const QModelIndex &parent, int, int) { checkParents(parent); });
     connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [&](const QModelIndex &parent, int first, int last) {
-                for (int row = first; row <= last && parent == model.TopNode(); ++row)
+                for (int row = first; row <= last && parent == model.topNode(); ++row)
                     removed << model.index(row, 0, parent).data().toString();
             });
-    model.Refresh();
+    model.refresh();
     QVERIFY(settle(model));
-    const QModelIndex top = model.TopNode();
+    const QModelIndex top = model.topNode();
     QCOMPARE(names(model, top), plain(after));
     QCOMPARE(wrongParents, 0);
     for (int row = 0; row < model.rowCount(top); ++row) {
         QCOMPARE(model.index(row, 0, top).row(), row);
-        QCOMPARE(model.IsFolder(model.index(row, 0, top)), after.at(row).endsWith(QLatin1Char('/')));
+        QCOMPARE(model.isFolder(model.index(row, 0, top)), after.at(row).endsWith(QLatin1Char('/')));
     }
     for (qsizetype i = 0; i < kept.size(); ++i) {
         QVERIFY(kept.at(i).isValid());
-        QCOMPARE(model.FilePath(kept.at(i)), keptPaths.at(i));
+        QCOMPARE(model.filePath(kept.at(i)), keptPaths.at(i));
     }
     if (!whileTakingIn) {
         QStringList gone;
@@ -496,23 +496,23 @@ void TestFileTreeModel::indexOfPathListsOnTheWay()
     // At once, without waiting for the lister.
     const QPersistentModelIndex c = model.index(folder() + QStringLiteral("/a/b/c.dda"));
     QVERIFY(c.isValid());
-    QCOMPARE(model.FilePath(c), folder() + QStringLiteral("/a/b/c.dda"));
-    QCOMPARE(model.FilePath(c.parent().parent()), folder() + QStringLiteral("/a"));
+    QCOMPARE(model.filePath(c), folder() + QStringLiteral("/a/b/c.dda"));
+    QCOMPARE(model.filePath(c.parent().parent()), folder() + QStringLiteral("/a"));
     QVERIFY(!model.canFetchMore(c.parent()));
     // The lister's own answer, when it comes, changes nothing.
     QVERIFY(settle(model));
-    QCOMPARE(names(model, model.TopNode()), QStringList({"a", "top.dda"}));
+    QCOMPARE(names(model, model.topNode()), QStringList({"a", "top.dda"}));
     QVERIFY(c.isValid());
 
     // Straight after a refresh the fresh listing is read at once as well.
     make({"a/b/d.dda"});
     QVERIFY(QFile::remove(folder() + QStringLiteral("/top.dda")));
-    model.Refresh();
+    model.refresh();
     QVERIFY(model.index(folder() + QStringLiteral("/a/b/d.dda")).isValid());
     QVERIFY(!model.index(folder() + QStringLiteral("/top.dda")).isValid());
     QVERIFY(settle(model));
     QCOMPARE(names(model, c.parent()), QStringList({"c.dda", "d.dda"}));
-    QCOMPARE(names(model, model.TopNode()), QStringList({"a"}));
+    QCOMPARE(names(model, model.topNode()), QStringList({"a"}));
 }
 
 void TestFileTreeModel::keepsTheItemModelRules()
@@ -534,7 +534,7 @@ void TestFileTreeModel::keepsTheItemModelRules()
     for (int i = 0; i < TFileTreeModel::ChunkRows + 20; i += 2)
         QVERIFY(QFile::remove(folder() + QStringLiteral("/a/f%1.dda").arg(i)));
     make({"a/g.dda", "a/h/", "z/"});
-    model.Refresh();
+    model.refresh();
     QVERIFY(settle(model));
     // h, d.dda, g.dda and the odd f files.
     QCOMPARE(model.rowCount(model.index(folder() + QStringLiteral("/a"))), 3 + (TFileTreeModel::ChunkRows + 20) / 2);

@@ -153,7 +153,7 @@ void TestThreads::treeListedWhileFolderChanges()
     for (int r = 0; r < 3; ++r) {
         readers.emplace_back([&] {
             do {
-                const TFileTreeListing listing = TFileTreeLister::Read(dir.path(), order);
+                const TFileTreeListing listing = TFileTreeLister::read(dir.path(), order);
                 if (listing.entries.size() >= 2020)
                     ++listings;
             } while (changing);
@@ -176,7 +176,7 @@ void TestThreads::listerAnswersOnItsThread()
     QList<TFileTreeEntry> rows;
     std::thread worker([&] {
         TFileTreeLister lister{QLocale()};
-        QObject::connect(&lister, &TFileTreeLister::Listed, &lister,
+        QObject::connect(&lister, &TFileTreeLister::listed, &lister,
                          [&](quint64 ticket, const QString &, const TFileTreeListing &listing) {
                              std::lock_guard<std::mutex> lock(mutex);
                              if (listing.entries.size() == 505)
@@ -189,7 +189,7 @@ void TestThreads::listerAnswersOnItsThread()
                 std::lock_guard<std::mutex> lock(mutex);
                 shown = rows;
             }
-            lister.List(ticket, dir.path(), shown);
+            lister.list(ticket, dir.path(), shown);
         }
     });
     worker.join();

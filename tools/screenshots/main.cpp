@@ -168,7 +168,7 @@ QString layOutInstallation(const QTemporaryDir &dir, const Options &options)
 
 void waitForTree(TFrmMain &main)
 {
-    for (int i = 0; i < 200 && main.TreeModel() && main.TreeModel()->IsBusy(); ++i)
+    for (int i = 0; i < 200 && main.TreeModel() && main.TreeModel()->isBusy(); ++i)
         settle(10);
     if (main.TreeProxy())
         main.STVData->expandAll();
