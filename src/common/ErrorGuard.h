@@ -24,7 +24,7 @@ public:
         } catch (const std::exception &e) {
             report(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            report(QStringLiteral("Unknown error"));
+            report(QStringLiteral("未知错误"));
         }
         return false;
     }

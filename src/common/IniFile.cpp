@@ -395,18 +395,17 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
-    checkName(QStringLiteral("key"), key, QStringLiteral("="));
+    checkName(QStringLiteral("节"), section, QStringLiteral("]"));
+    checkName(QStringLiteral("键"), key, QStringLiteral("="));
     checkValue(value);
     if (key.trimmed().startsWith(QLatin1Char(';')) || key.trimmed().startsWith(QLatin1Char('[')))
-        throw KelvoError(QStringLiteral("\"%1\" is not a valid INI key name").arg(key));
+        throw KelvoError(QStringLiteral("“%1”不是有效的 INI 键名。").arg(key));
 
     auto c = contentForWrite();
     if (!c->utf8) {
         for (const QString &text : {section, key, value}) {
             if (!TextCodec::canStore(text))
-                throw KelvoError(QStringLiteral("\"%1\" holds a character that code page 936 cannot store; "
-                                                "nothing was written to %2").arg(text, m_path));
+                throw KelvoError(QStringLiteral("“%1”含有 GB2312 无法保存的字符，%2 未被写入。").arg(text, m_path));
         }
     }
     IniEdit edit;

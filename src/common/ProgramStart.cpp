@@ -65,7 +65,7 @@ int ProgramStart::guarded(const std::function<int()> &run)
     } catch (const std::exception &e) {
         sayFailed(QString::fromLocal8Bit(e.what()), false);
     } catch (...) {
-        sayFailed(QStringLiteral("Unknown error"), false);
+        sayFailed(QStringLiteral("未知错误"), false);
     }
     return 1;
 }

@@ -290,26 +290,38 @@ void TestIniFile::refusedValues_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("line break in value") << "Main" << "Path" << "a\r\n[Evil]";
-    QTest::newRow("= in key") << "Main" << "a=b" << "v";
-    QTest::newRow("empty key") << "Main" << "" << "v";
-    QTest::newRow("] in section") << "a]b" << "k" << "v";
+    QTest::addColumn<QString>("message");   // %PATH%: the file's path
+    QTest::newRow("line break in value") << "Main" << "Path" << "a\r\n[Evil]" << "INI 文件的值不能含有换行。";
+    QTest::newRow("= in key") << "Main" << "a=b" << "v" << "“a=b”不是有效的 INI 键名。";
+    QTest::newRow("key read as a comment") << "Main" << ";k" << "v" << "“;k”不是有效的 INI 键名。";
+    QTest::newRow("empty key") << "Main" << "" << "v" << "INI 文件的键名不能为空。";
+    QTest::newRow("] in section") << "a]b" << "k" << "v" << "“a]b”不是有效的 INI 节名。";
     // Written as "?", a path would name another file.
-    QTest::newRow("value outside code page 936") << "prtfile" << "path" << "/data/niño.dda";
-    QTest::newRow("emoji in value") << "recentfile" << "recent0" << QStringLiteral("/data/\U0001F600.dda");
-    QTest::newRow("rare character in key") << "Main" << QStringLiteral("\u4DAE") << "v";
+    QTest::newRow("value outside code page 936") << "prtfile" << "path" << "/data/niño.dda"
+                                                 << "“/data/niño.dda”含有 GB2312 无法保存的字符，%PATH% 未被写入。";
+    QTest::newRow("emoji in value") << "recentfile" << "recent0" << QStringLiteral("/data/\U0001F600.dda")
+                                    << QStringLiteral("“/data/\U0001F600.dda”含有 GB2312 无法保存的字符，%PATH% 未被写入。");
+    QTest::newRow("rare character in key") << "Main" << QStringLiteral("\u4DAE") << "v"
+                                           << QStringLiteral("“\u4DAE”含有 GB2312 无法保存的字符，%PATH% 未被写入。");
 }
 
-// Text that would change the file's structure is refused, file untouched.
+// Text that would change the file's structure is refused, file untouched,
+// with a message in the program's language.
 void TestIniFile::refusedValues()
 {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(QString, message);
     QString path = copyFixture();
     const QByteArray before = readFile(path);
     IniFile ini(path);
-    QVERIFY_THROWS_EXCEPTION(KelvoError, ini.writeString(section, key, value));
+    try {
+        ini.writeString(section, key, value);
+        QFAIL("the write was not refused");
+    } catch (const KelvoError &e) {
+        QCOMPARE(e.message(), QString(message).replace(QStringLiteral("%PATH%"), path));
+    }
     QCOMPARE(readFile(path), before);
 }
 

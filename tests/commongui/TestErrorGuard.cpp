@@ -39,7 +39,7 @@ void TestErrorGuard::reportsWhatEscapes_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("system error") << 0 << QStringLiteral("无法读取 config.ini：权限不够");
     QTest::newRow("standard exception") << 1 << QStringLiteral("stoi");
-    QTest::newRow("anything else") << 2 << QStringLiteral("Unknown error");
+    QTest::newRow("anything else") << 2 << QStringLiteral("未知错误");
 }
 
 void TestErrorGuard::reportsWhatEscapes()

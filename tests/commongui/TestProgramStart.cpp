@@ -41,7 +41,7 @@ void TestProgramStart::startFailureSaid_data()
                                   << QStringLiteral("message|Velmarin|/tmp/Kelvo.ini 不是普通文件（而是管道、设备或套接字），程序不能读写它。");
     QTest::newRow("system error") << 1 << 1 << QStringLiteral("error|Velmarin|程序无法启动：config.ini: 权限不够");
     QTest::newRow("out of memory") << 2 << 1 << QStringLiteral("error|Velmarin|程序无法启动：std::bad_alloc");
-    QTest::newRow("anything else") << 3 << 1 << QStringLiteral("error|Velmarin|程序无法启动：Unknown error");
+    QTest::newRow("anything else") << 3 << 1 << QStringLiteral("error|Velmarin|程序无法启动：未知错误");
 }
 
 void TestProgramStart::startFailureSaid()
