@@ -193,11 +193,12 @@ void TCreateView::CreatePage(const TViewStruct &record)
     QString picture;
     if (!record.Bg.isEmpty()) {
         const QString file = pictureFile(m_folder, record.Bg);
-        // The picture comes stretched to the page; the documents of a kind share it.
-        if (QFileInfo(file).isFile())
-            page->setPixmap(TPagePictureCache::picture(file, page->size(), page->devicePixelRatioF(), page));
-        if (!page->pixmap().isNull())
+        // The picture comes stretched to the page when the page comes on
+        // screen; the documents of a kind share it.
+        if (QFileInfo(file).isFile()) {
+            TPagePictureCache::showWhenPainted(page, file);
             picture = file;
+        }
     }
     TViewZoom::rememberPage(page, picture);
     m_events->watchPageClick(page);

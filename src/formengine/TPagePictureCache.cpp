@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
+#include <QEvent>
 #include <QObject>
 
 #include <algorithm>
@@ -128,6 +130,32 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
     return picture;
 }
 
+// Sets a page's picture as the page paints for the first time, then goes.
+class PictureOnFirstPaint : public QObject {
+public:
+    PictureOnFirstPaint(QLabel *page, const QString &path) : QObject(page), m_path(path)
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *page = static_cast<QLabel *>(watched);
+        page->removeEventFilter(this);
+        const QPixmap picture = TPagePictureCache::picture(m_path, page->size(), page->devicePixelRatioF(), page);
+        if (!picture.isNull())
+            page->setPixmap(picture);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
 void release(const Key &key)
 {
     const auto it = pictures().find(key);
@@ -188,4 +216,9 @@ QPixmap TPagePictureCache::picture(const QString &path, const QSize &size, qreal
 int TPagePictureCache::count()
 {
     return int(pictures().size());
+}
+
+void TPagePictureCache::showWhenPainted(QLabel *page, const QString &path)
+{
+    new PictureOnFirstPaint(page, path);
 }

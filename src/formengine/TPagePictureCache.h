@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class QLabel;
 class QObject;
 
 // The page pictures of the open documents. Every document of a kind shows the
@@ -18,6 +19,9 @@ public:
     // cannot be decoded or the size is empty. A user holds one picture: asking
     // again (another zoom) lets go of the one it held.
     static QPixmap picture(const QString &path, const QSize &size, qreal ratio, QObject *user);
+    // Gives the page the picture in `path`, stretched to the page, when the
+    // page first paints: a page that never comes on screen decodes nothing.
+    static void showWhenPainted(QLabel *page, const QString &path);
 
     // The number of decoded pictures held.
     static int count();

@@ -28,6 +28,15 @@ private:
         return path;
     }
 
+    // Shows the window and paints it with all it holds.
+    static void showAndPaint(QWidget &window)
+    {
+        window.resize(700, 950);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+    }
+
     // The label of page P1 in a view built from the example template.
     static QLabel *page(QWidget *panel) { return qobject_cast<QLabel *>(control(panel, QStringLiteral("P1"))); }
 
@@ -190,6 +199,24 @@ private slots:
         QCOMPARE(TPagePictureCache::count(), 1);
     }
 
+    // A page's picture is decoded when the page first paints: a view built
+    // and never shown holds none.
+    void pagePictureComesWithTheFirstPaint()
+    {
+        const QString templatePath = copyExample(m_dir.path());
+        QWidget window;
+        auto *panel = new QWidget(&window);
+        LoadView(templatePath, panel);
+        QVERIFY(page(panel));
+        QCoreApplication::processEvents();
+        QVERIFY(page(panel)->pixmap().isNull());
+        QCOMPARE(TPagePictureCache::count(), 0);
+        showAndPaint(window);
+        QVERIFY(!page(panel)->pixmap().isNull());
+        QCOMPARE(page(panel)->pixmap().deviceIndependentSize(), QSizeF(page(panel)->size()));
+        QCOMPARE(TPagePictureCache::count(), 1);
+    }
+
     // Documents of one kind: each view's page shows the one decoded picture,
     // which goes with the last of them.
     void viewsOfOneTemplateShareTheirPagePictures()
@@ -201,6 +228,7 @@ private slots:
         LoadView(templatePath, first);
         LoadView(templatePath, second);
         QVERIFY(page(first) && page(second));
+        showAndPaint(window);
         QVERIFY(!page(first)->pixmap().isNull());
         QCOMPARE(page(first)->pixmap().cacheKey(), page(second)->pixmap().cacheKey());
         QCOMPARE(TPagePictureCache::count(), 1);

@@ -92,6 +92,15 @@ private:
         LoadView(write(QStringLiteral("t.xml"), body), m_panel, m_host.get());
     }
 
+    // Shows the view's window and paints it: pages take their pictures then.
+    void showAndPaint()
+    {
+        m_window->resize(700, 950);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->repaint();
+    }
+
 private slots:
     void init()
     {
@@ -149,7 +158,9 @@ private slots:
         QCOMPARE(names(m_panel), (QStringList{"P1", "E1", "C1", "CB_OWNER_UR1", "S1"}));
         auto *pageLabel = qobject_cast<QLabel *>(control(m_panel, "P1"));
         QVERIFY(pageLabel);
-        // The 64×90 picture comes stretched to the page, at the screen's pixel ratio.
+        // The 64×90 picture comes stretched to the page, at the screen's pixel
+        // ratio, once the page is on screen.
+        showAndPaint();
         QVERIFY(!pageLabel->hasScaledContents());
         QCOMPARE(pageLabel->pixmap().deviceIndependentSize(), QSizeF(640, 903));
         QCOMPARE(pageLabel->pixmap().devicePixelRatio(), pageLabel->devicePixelRatioF());
@@ -298,6 +309,7 @@ private slots:
         build(viewTemplate(page(QString(), extra)));
         auto *pageLabel = qobject_cast<QLabel *>(control(m_panel, "P1"));
         QVERIFY(pageLabel);
+        showAndPaint();
         QCOMPARE(!pageLabel->pixmap().isNull(), shown);
         QCOMPARE(m_panel->height(), 903);
     }

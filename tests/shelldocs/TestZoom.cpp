@@ -296,8 +296,9 @@ void TestZoom::sharpOnAScreenOfTwoPixelsAPixel()
     }
     TFrmChild *child = openKind(QStringLiteral("drug"));
     QVERIFY(child);
-    QLabel *page = firstPage(child);
-    QVERIFY(page);
+    // A page takes its picture when it first paints.
+    QLabel *page = nullptr;
+    QTRY_VERIFY((page = firstPage(child)));
     QCOMPARE(page->devicePixelRatioF(), 2.0);
     for (const qreal zoom : {1.0, 1.5, 2.0}) {
         child->SetZoom(zoom);
