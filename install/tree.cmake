@@ -17,7 +17,11 @@ foreach(_folder bin config help update)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/install/${_folder} DESTINATION ${KELVO_INSTALL_TREE}
           COMPONENT staged OPTIONAL REGEX "${_user_files_regex}" EXCLUDE)
 endforeach()
-install(DIRECTORY ${KELVO_FORMS_OUT_DIR}/config ${KELVO_HELP_OUT_DIR}/help DESTINATION ${KELVO_INSTALL_TREE}
+set(_made ${KELVO_FORMS_OUT_DIR}/config)
+if(KELVO_HELP_OUT_DIR)
+  list(APPEND _made ${KELVO_HELP_OUT_DIR}/help)
+endif()
+install(DIRECTORY ${_made} DESTINATION ${KELVO_INSTALL_TREE}
         COMPONENT staged OPTIONAL USE_SOURCE_PERMISSIONS PATTERN "*.stamp" EXCLUDE)
 install(CODE "
   set(KELVO_INSTALL_TREE \"${KELVO_INSTALL_TREE}\")
