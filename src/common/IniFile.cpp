@@ -19,7 +19,7 @@
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 enum class LineKind : quint8 { Blank, Comment, Section, Key, Other };
 
@@ -198,9 +198,9 @@ struct IniFile::Content {
         auto c = std::make_shared<Content>();
         c->bytes = bytes;
         qsizetype at = 0;
-        if (bytes.startsWith(kUtf8Bom)) {
+        if (bytes.startsWith(Utf8Bom)) {
             c->utf8 = true;
-            at = kUtf8Bom.size();
+            at = Utf8Bom.size();
         }
         while (at < bytes.size()) {
             qsizetype end = bytes.indexOf('\n', at);
@@ -273,7 +273,7 @@ struct IniFile::Content {
         QByteArray out;
         out.reserve(bytes.size() + qsizetype(lines.size()) + edit.replacement.size() + edit.inserted.size() + 2);
         if (utf8)
-            out += kUtf8Bom;
+            out += Utf8Bom;
         const auto append = [&out](QByteArrayView line) {
             out += line;
             out += "\r\n";

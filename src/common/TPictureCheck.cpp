@@ -10,7 +10,7 @@
 namespace {
 
 // Decoded this small only to see that the data decodes at all.
-const QSize kProbeSize(64, 64);
+const QSize ProbeSize(64, 64);
 
 } // namespace
 
@@ -77,7 +77,7 @@ QString TPictureCheck::problem(const QString &path)
     const QSize size = reader.size();
     if (!size.isValid())
         return QStringLiteral("图片无法解码");
-    reader.setScaledSize(size.scaled(kProbeSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    reader.setScaledSize(size.scaled(ProbeSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     if (reader.read().isNull())
         return QStringLiteral("图片无法解码（%1）").arg(reader.errorString());
     return QString();

@@ -51,13 +51,13 @@ QString decodeCounting(const QByteArray &bytes, int *invalid)
 namespace {
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-const char *const kUcs4 = "UTF-32LE";
-const char *const kUtf16 = "UTF-16LE";
+const char *const Ucs4 = "UTF-32LE";
+const char *const Utf16 = "UTF-16LE";
 #else
-const char *const kUcs4 = "UTF-32BE";
-const char *const kUtf16 = "UTF-16BE";
+const char *const Ucs4 = "UTF-32BE";
+const char *const Utf16 = "UTF-16BE";
 #endif
-const char *const kCodePage = "CP936";
+const char *const CodePage = "CP936";
 
 // One converter per direction and thread: opening one costs far more than a
 // keystroke's conversion, and a handle must never be shared between threads.
@@ -85,13 +85,13 @@ private:
 
 Converter &encoder()
 {
-    thread_local Converter c(kCodePage, kUcs4);
+    thread_local Converter c(CodePage, Ucs4);
     return c;
 }
 
 Converter &decoder()
 {
-    thread_local Converter c(kUtf16, kCodePage);
+    thread_local Converter c(Utf16, CodePage);
     return c;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString &kSection = TApplicantInfo::Section;
+const QString &ApplicantSection = TApplicantInfo::Section;
 
 bool readsAsNumber(const QString &key, int *number)
 {
@@ -49,12 +49,12 @@ void TApplicantFill::Fill(const QString &configIniPath, QWidget *panel)
 {
     try {
         const IniFile config(configIniPath);
-        for (const QString &key : config.readSection(kSection)) {
+        for (const QString &key : config.readSection(ApplicantSection)) {
             int number = 0;
             if (!readsAsNumber(key, &number))
                 continue;
             if (QWidget *control = FirstControlWithTag(panel, number))
-                SetControlText(control, config.readString(kSection, key));
+                SetControlText(control, config.readString(ApplicantSection, key));
         }
     } catch (const KelvoError &) {
         // Unreadable details leave the remaining fields empty.

@@ -18,7 +18,7 @@
 namespace {
 
 // Edits follow each other quickly; the panel follows once they rest.
-constexpr int kRefreshDelayMs = 150;
+constexpr int RefreshDelayMs = 150;
 
 // The control of a field that takes the focus: the field's own control, or
 // the first of its parts that does (a date picker's edit, a radio button).
@@ -64,7 +64,7 @@ TCheckCommands::TCheckCommands(TFrmMain &main, TDocManager &documents)
             [this](const QString &path, int tag) { ErrorGuard::run([this, path, tag] { GoToField(path, tag); }); });
 
     m_refresh.setSingleShot(true);
-    m_refresh.setInterval(kRefreshDelayMs);
+    m_refresh.setInterval(RefreshDelayMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] { ErrorGuard::run([this] { Refresh(); }); });
     connect(&m_documents, &TDocManager::DocumentEdited, this, &TCheckCommands::DocumentEdited);
     connect(&m_documents, &TDocManager::ActiveDocumentChanged, this, [this] {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int TagRole = Qt::UserRole + 1;
 
 QString summaryOf(const QString &caption, const QList<TFormProblem> &problems)
 {
@@ -59,7 +59,7 @@ void TFrmCheckResults::Show(const QString &caption, const QString &path, const Q
     for (const TFormProblem &p : problems) {
         auto *item = new QTreeWidgetItem({QString::number(p.page), p.field, p.what, p.accepted});
         item->setIcon(0, p.severity == TFormProblem::Error ? error : note);
-        item->setData(0, kTagRole, p.tag);
+        item->setData(0, TagRole, p.tag);
         item->setToolTip(2, p.what);
         item->setToolTip(3, p.accepted);
         items.append(item);
@@ -83,7 +83,7 @@ void TFrmCheckResults::Clear()
 void TFrmCheckResults::Choose(QTreeWidgetItem *item)
 {
     if (item)
-        emit FieldChosen(m_path, item->data(0, kTagRole).toInt());
+        emit FieldChosen(m_path, item->data(0, TagRole).toInt());
 }
 
 // Enter on an entry chooses it, also where the style does not activate items

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("recentfile");
+const QString Section = QStringLiteral("recentfile");
 
 QString keyFor(int n)
 {
@@ -33,8 +33,8 @@ int TRecentFiles::Limit() const
 QStringList TRecentFiles::Entries() const
 {
     QStringList list;
-    for (int n = 0; m_settings.valueExists(kSection, keyFor(n)); ++n)
-        list << m_settings.readString(kSection, keyFor(n));
+    for (int n = 0; m_settings.valueExists(Section, keyFor(n)); ++n)
+        list << m_settings.readString(Section, keyFor(n));
     return list;
 }
 
@@ -50,9 +50,9 @@ void TRecentFiles::AddRecentFile(const QString &path)
     const int keep = qMax(1, Limit());
     while (list.size() > keep)
         list.removeFirst();
-    m_settings.eraseSection(kSection);
+    m_settings.eraseSection(Section);
     for (int n = 0; n < list.size(); ++n)
-        m_settings.writeString(kSection, keyFor(n), list.at(n));
+        m_settings.writeString(Section, keyFor(n), list.at(n));
     m_settings.updateFile();
 }
 
@@ -60,9 +60,9 @@ QList<TRecentFiles::MenuEntry> TRecentFiles::MenuEntries() const
 {
     m_settings.updateFile();
     QList<MenuEntry> entries;
-    const int count = m_settings.readSection(kSection).size();
+    const int count = m_settings.readSection(Section).size();
     for (int n = 0; n < count; ++n) {
-        const QString path = m_settings.readString(kSection, keyFor(n));
+        const QString path = m_settings.readString(Section, keyFor(n));
         entries.append({MenuCaption(n, path), path});
     }
     return entries;

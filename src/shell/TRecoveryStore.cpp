@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kUnreadable = QStringLiteral("unreadable/");
-constexpr int kFormat = 1;
+const QString Unreadable = QStringLiteral("unreadable/");
+constexpr int Format = 1;
 
 QString withSlash(const QString &folder)
 {
@@ -127,7 +127,7 @@ bool TRecoveryStore::writeCopy(int number)
 void TRecoveryStore::queueWrite(const QString &base, const Snapshot &snapshot)
 {
     QJsonObject meta;
-    meta.insert(QStringLiteral("format"), kFormat);
+    meta.insert(QStringLiteral("format"), Format);
     meta.insert(QStringLiteral("path"), snapshot.path);
     meta.insert(QStringLiteral("extension"), snapshot.extension);
     meta.insert(QStringLiteral("disk"), double(diskTime(snapshot.path)));
@@ -192,7 +192,7 @@ TRecoveryStore::LeftCopies TRecoveryStore::takeLeftCopies()
         copy.extension = meta.value(QStringLiteral("extension")).toString();
         copy.path = meta.value(QStringLiteral("path")).toString();
         copy.written = QDateTime::fromString(meta.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
-        const bool known = meta.value(QStringLiteral("format")).toInt() == kFormat && plainExtension(copy.extension);
+        const bool known = meta.value(QStringLiteral("format")).toInt() == Format && plainExtension(copy.extension);
         copy.dataFile = known ? m_folder + base + copy.extension : QString();
         bool readable = known && QFileInfo(copy.dataFile).isFile();
         if (readable) {
@@ -219,7 +219,7 @@ TRecoveryStore::LeftCopies TRecoveryStore::takeLeftCopies()
 
 QString TRecoveryStore::moveAside(const QStringList &files)
 {
-    const QString aside = m_folder + kUnreadable;
+    const QString aside = m_folder + Unreadable;
     QDir().mkpath(aside);
     QString first;
     for (const QString &path : files) {
