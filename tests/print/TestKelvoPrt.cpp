@@ -44,6 +44,11 @@ private:
     // Prints dataFile with the shipped kinds through the PDF seam; returns
     // the PDF's text, pages separated by form feeds.
     QString printShipped(const QString &dataFile, const QString &answers = QString());
+    // Prints the shipped drug sample in work with the given elements changed
+    // (element path to text), through the PDF seam to work/out.pdf; returns
+    // the exit code, -1 when the program did not end.
+    int printChangedSample(const QString &work, const QList<QPair<QString, QString>> &elements,
+                           const QString &answers);
     // Starts an instance that shows an error box and then keeps its window open.
     void startStaying(QProcess &process, const QString &runtime);
 
@@ -470,25 +475,33 @@ void TestKelvoPrt::pictureAskedThroughTheSeam_data()
     QTest::newRow("stopped") << QStringLiteral("no\n") << 1;
 }
 
+int TestKelvoPrt::printChangedSample(const QString &work, const QList<QPair<QString, QString>> &elements,
+                                     const QString &answers)
+{
+    const QString runtime = newFolder(QStringLiteral("run"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
+    for (const auto &[path, text] : elements)
+        ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(path), text);
+    data.save(QDir(work).filePath(QStringLiteral("a.dda")));
+    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
+             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
+                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
+    QProcess process;
+    start(process, work, runtime, answers, QDir(work).filePath(QStringLiteral("out.pdf")));
+    if (!process.waitForFinished(60000))
+        return -1;
+    return process.exitCode();
+}
+
 void TestKelvoPrt::pictureAskedThroughTheSeam()
 {
     QFETCH(QString, answers);
     QFETCH(int, exitCode);
     const QString work = newFolder(QStringLiteral("picture"));
-    const QString runtime = newFolder(QStringLiteral("run"));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
     const QString gone = QDir(work).filePath(QStringLiteral("样稿/gone.jpg"));
-    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), gone);
-    data.save(QDir(work).filePath(QStringLiteral("a.dda")));
-    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
-             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
-                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
     const QString pdf = QDir(work).filePath(QStringLiteral("out.pdf"));
-    QProcess process;
-    start(process, work, runtime, answers, pdf);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(printChangedSample(work, {{QStringLiteral("Session_AdvInfo_AdvPic"), gone}}, answers), exitCode);
     const QList<Record> records = readRecords(recordPath(work));
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().kind, QStringLiteral("question"));
@@ -525,20 +538,12 @@ void TestKelvoPrt::charactersBeyondTheSongFace()
     QFETCH(int, exitCode);
     QFETCH(QString, asked);
     const QString work = newFolder(QStringLiteral("glyphs"));
-    const QString runtime = newFolder(QStringLiteral("run"));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    XmlDocument data = XmlDocument::load(QStringLiteral(KELVO_FORMS_OUT "/data/sample-drug.dda"));
-    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_AdvInfo_AdvPic")), QString());
-    ElementPath::SetNodeText(data.root(), ElementPath::SplitPath(QStringLiteral("Session_Applicant_Name")), name);
-    data.save(QDir(work).filePath(QStringLiteral("a.dda")));
-    writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
-             QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
-                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
     const QString pdf = QDir(work).filePath(QStringLiteral("out.pdf"));
-    QProcess process;
-    start(process, work, runtime, answers, pdf);
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(printChangedSample(work,
+                                {{QStringLiteral("Session_AdvInfo_AdvPic"), QString()},
+                                 {QStringLiteral("Session_Applicant_Name"), name}},
+                                answers),
+             exitCode);
     const QList<Record> records = readRecords(recordPath(work));
     QCOMPARE(records.size(), asked.isEmpty() ? 0 : 1);
     if (!asked.isEmpty()) {
