@@ -4,14 +4,14 @@
 #include <QScreen>
 #include <QWidget>
 
-QFont TDialogLook::SongFont()
+QFont TDialogLook::songFont()
 {
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     return font;
 }
 
-void TDialogLook::CentreOnDesktop(QWidget *window)
+void TDialogLook::centreOnDesktop(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)

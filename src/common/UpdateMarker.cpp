@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-QStringList UpdateMarker::Find(const QString &updateFolder)
+QStringList UpdateMarker::find(const QString &updateFolder)
 {
     // Compared by hand rather than through a name filter, which would compile
     // a regular expression at every start of the main program.
@@ -30,29 +30,29 @@ QStringList UpdateMarker::Find(const QString &updateFolder)
     return found;
 }
 
-bool UpdateMarker::MakeWritable(const QString &path)
+bool UpdateMarker::makeWritable(const QString &path)
 {
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
     const QFile::Permissions now = QFile::permissions(path);
     return (now & owner) == owner || QFile::setPermissions(path, now | owner);
 }
 
-bool UpdateMarker::Remove(const QString &updateFolder)
+bool UpdateMarker::remove(const QString &updateFolder)
 {
-    for (const QString &path : Find(updateFolder)) {
-        MakeWritable(path);
+    for (const QString &path : find(updateFolder)) {
+        makeWritable(path);
         QFile::remove(path);
     }
-    return !Exists(updateFolder);
+    return !exists(updateFolder);
 }
 
-void UpdateMarker::Write(const QString &updateFolder)
+void UpdateMarker::write(const QString &updateFolder)
 {
-    const QStringList existing = Find(updateFolder);
+    const QStringList existing = find(updateFolder);
     QString path = existing.value(0);
     if (path.isEmpty())
         path = QDir(updateFolder).filePath(UpdaterIdentity::MarkerFile());
     else
-        MakeWritable(path);
+        makeWritable(path);
     AtomicFile::write(path, QByteArrayLiteral("NoMsg\r\n"));
 }

@@ -8,15 +8,15 @@
 class UpdateMarker {
 public:
     // Every file of the folder whose name is the marker's in any case.
-    static QStringList Find(const QString &updateFolder);
-    static bool Exists(const QString &updateFolder) { return !Find(updateFolder).isEmpty(); }
+    static QStringList find(const QString &updateFolder);
+    static bool exists(const QString &updateFolder) { return !find(updateFolder).isEmpty(); }
     // Deletes the marker in whatever case it is spelt, read-only or not;
     // true when none is left.
-    static bool Remove(const QString &updateFolder);
+    static bool remove(const QString &updateFolder);
     // Writes the marker with its single line "NoMsg", replacing one in any
     // spelling. Throws KelvoError with the system's text.
-    static void Write(const QString &updateFolder);
+    static void write(const QString &updateFolder);
     // Makes a file deletable and writable by its owner, as clearing the
     // read-only attribute does on Windows; false when that failed.
-    static bool MakeWritable(const QString &path);
+    static bool makeWritable(const QString &path);
 };

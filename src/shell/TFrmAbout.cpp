@@ -69,7 +69,7 @@ void TFrmAbout::FormCreate(const QString &programPath)
     palette.setColor(QPalette::WindowText, textColourFor(m_picture, VersionBox));
     Label1->setPalette(palette);
     setFixedSize(m_picture.size() + QSize(2 * Frame, 2 * Frame));
-    TDialogLook::CentreOnDesktop(this);
+    TDialogLook::centreOnDesktop(this);
 }
 
 QString TFrmAbout::GetVersionText(const QString &programPath)

@@ -54,7 +54,7 @@ TFrmOptions::TFrmOptions(const QString &configIniPath, QWidget *parent)
     setFixedSize(ClientWidth, ClientHeight);
     CreatePages();
     CreateButtons();
-    TDialogLook::CentreOnDesktop(this);
+    TDialogLook::centreOnDesktop(this);
     FormCreate();
 }
 

@@ -13,7 +13,7 @@ TFrmSplash::TFrmSplash()
     setObjectName(QStringLiteral("TFrmSplash"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(m_picture.size() + QSize(2, 2));
-    TDialogLook::CentreOnDesktop(this);
+    TDialogLook::centreOnDesktop(this);
 }
 
 void TFrmSplash::ShowAndPaint()

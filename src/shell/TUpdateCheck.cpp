@@ -35,12 +35,12 @@ QString TUpdateCheck::UpdaterProgram() const
 void TUpdateCheck::RemoveMarker()
 {
     // One that cannot be deleted stays: the first tick then stops the checks.
-    UpdateMarker::Remove(m_updatePath);
+    UpdateMarker::remove(m_updatePath);
 }
 
 void TUpdateCheck::TimerUpdateTimer()
 {
-    if (UpdateMarker::Exists(m_updatePath)) {
+    if (UpdateMarker::exists(m_updatePath)) {
         TimerUpdate->stop();
         return;
     }

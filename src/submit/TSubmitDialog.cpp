@@ -14,7 +14,7 @@ TSubmitDialog::TSubmitDialog(const QString &objectName, const QString &caption, 
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setFont(TDialogLook::SongFont());
+    setFont(TDialogLook::songFont());
 }
 
 void TSubmitDialog::showEvent(QShowEvent *event)
@@ -22,7 +22,7 @@ void TSubmitDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // A fixed dialog border: the size it is shown at is the size it keeps.
     setFixedSize(size());
-    TDialogLook::CentreOnDesktop(this);
+    TDialogLook::centreOnDesktop(this);
 }
 
 QGroupBox *TSubmitDialog::MakeNoteGroup(const QStringList &lines, QPlainTextEdit **memo)

@@ -91,7 +91,7 @@ void TUpdateFiles::ClearFolder(const QString &folder)
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        UpdateMarker::MakeWritable(path);
+        UpdateMarker::makeWritable(path);
         QFile::remove(path);
     }
 }
@@ -103,7 +103,7 @@ std::future<void> TUpdateFiles::ClearFolderInBackground(const QString &folder)
     QStringList aside;
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        UpdateMarker::MakeWritable(path);
+        UpdateMarker::makeWritable(path);
         const QString hidden = dir.filePath(QStringLiteral(".cleared.") + name);
         if (QFile::exists(hidden) && !aside.contains(hidden))
             QFile::remove(hidden);
@@ -128,7 +128,7 @@ bool TUpdateFiles::InstallFile(const QString &source, const QString &destination
     const QFileInfo existing(destination);
     const QFile::Permissions permissions = installedPermissions(source, existing);
     if (existing.exists())
-        UpdateMarker::MakeWritable(destination);
+        UpdateMarker::makeWritable(destination);
 
     AtomicFile out(destination);
     try {

@@ -61,9 +61,9 @@ TfrmMsg::TfrmMsg(const QString &updaterFolder, QWidget *parent)
 void TfrmMsg::CheckBox1Click()
 {
     if (CheckBox1->isChecked())
-        UpdateMarker::Write(m_updaterFolder);
+        UpdateMarker::write(m_updaterFolder);
     else
-        UpdateMarker::Remove(m_updaterFolder);
+        UpdateMarker::remove(m_updaterFolder);
 }
 
 void TfrmMsg::Timer1Timer()

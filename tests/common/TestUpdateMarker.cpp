@@ -42,8 +42,8 @@ void TestUpdateMarker::findsTheMarkerInAnyCase()
     QStringList expected;
     for (const QString &name : found)
         expected << dir.filePath(name);
-    QCOMPARE(UpdateMarker::Find(dir.path()), expected);
-    QCOMPARE(UpdateMarker::Exists(dir.path()), !found.isEmpty());
+    QCOMPARE(UpdateMarker::find(dir.path()), expected);
+    QCOMPARE(UpdateMarker::exists(dir.path()), !found.isEmpty());
 }
 
 void TestUpdateMarker::removesEverySpellingReadOnlyOrNot()
@@ -53,10 +53,10 @@ void TestUpdateMarker::removesEverySpellingReadOnlyOrNot()
     writeFile(dir.filePath("nomsg.DAT"), "NoMsg\r\n");
     writeFile(dir.filePath("keep.dat"), "x");
     QFile::setPermissions(dir.filePath("nomsg.DAT"), QFile::ReadOwner);
-    QVERIFY(UpdateMarker::Remove(dir.path()));
+    QVERIFY(UpdateMarker::remove(dir.path()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.dat"});
-    UpdateMarker::Write(dir.path());
-    QCOMPARE(UpdateMarker::Find(dir.path()), QStringList{dir.filePath("NoMsg.dat")});
+    UpdateMarker::write(dir.path());
+    QCOMPARE(UpdateMarker::find(dir.path()), QStringList{dir.filePath("NoMsg.dat")});
     QCOMPARE(readFile(dir.filePath("NoMsg.dat")), QByteArray("NoMsg\r\n"));
 }
 
