@@ -131,11 +131,13 @@ void TViewZoom::apply(QWidget *panel, qreal factor)
         control->setGeometry(scaledPlace(place.toRect(), factor));
         const QVariant picture = control->property(kPagePicture);
         if (picture.isValid()) {
-            // A page shows its picture at the new size; the documents of a
-            // kind at that zoom share it, and the old size is let go.
+            // A page shows its picture at the new size when it next comes
+            // on screen (one that never painted still waits for its first);
+            // the documents of a kind at that zoom share it, and the old
+            // size is let go then.
             const QString file = picture.toString();
-            if (auto *label = qobject_cast<QLabel *>(control); label && !file.isEmpty())
-                label->setPixmap(TPagePictureCache::picture(file, label->size(), label->devicePixelRatioF(), label));
+            if (auto *label = qobject_cast<QLabel *>(control); label && !file.isEmpty() && !label->pixmap().isNull())
+                TPagePictureCache::showWhenPainted(label, file);
             continue;
         }
         control->setFont(font);

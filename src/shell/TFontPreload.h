@@ -19,6 +19,9 @@
 // waits for Qt's font database lock while the thread still holds it.
 class TFontPreload {
 public:
+    // The thread's name in the system's lists (Linux).
+    static constexpr const char *ThreadName = "kelvo-fonts";
+
     TFontPreload();
     ~TFontPreload();
     TFontPreload(const TFontPreload &) = delete;

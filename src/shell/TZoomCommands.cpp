@@ -17,12 +17,15 @@ TZoomCommands::TZoomCommands(TFrmMain &main, TDocManager &documents)
     : m_main(main)
     , m_documents(documents)
 {
-    const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(QKeyCombination(Qt::ControlModifier, key)); };
+    const auto ctrlPad = [](Qt::Key key) {
+        return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
+    };
     ZoomIn = makeAction("ZoomIn", QStringLiteral("放大"), QStringLiteral("放大显示表格"),
-                        {ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)},
+                        {ctrl(Qt::Key_Equal), ctrl(Qt::Key_Plus), ctrlPad(Qt::Key_Plus)},
                         &TZoomCommands::ZoomInExecute);
     ZoomOut = makeAction("ZoomOut", QStringLiteral("缩小"), QStringLiteral("缩小显示表格"),
-                         {ctrl(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)},
+                         {ctrl(Qt::Key_Minus), ctrlPad(Qt::Key_Minus)},
                          &TZoomCommands::ZoomOutExecute);
     ZoomActual = makeAction("ZoomActual", QStringLiteral("实际大小"), QStringLiteral("按实际大小（100%）显示表格"),
                             {ctrl(Qt::Key_0)}, &TZoomCommands::ZoomActualExecute);

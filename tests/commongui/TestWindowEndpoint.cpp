@@ -49,7 +49,8 @@ QString runPeer(HelperProcess &peer, const QStringList &arguments, int timeoutMs
 {
     if (!peer.start(arguments))
         return QString();
-    QTest::qWaitFor([&peer] { return peer.process().canReadLine(); }, timeoutMs);
+    if (!QTest::qWaitFor([&peer] { return peer.process().canReadLine(); }, timeoutMs))
+        return QString();
     return QString::fromUtf8(peer.process().readLine()).trimmed();
 }
 

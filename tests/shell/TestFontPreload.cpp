@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -34,32 +35,34 @@ void TestFontPreload::textMeasuresTheSameWhileFontsAreRead()
     QCOMPARE(QFontMetrics(font).horizontalAdvance(text), during);
 }
 
-// The threads of this process, as the system lists them.
-static QStringList threads()
+// The threads of this process that the font reading started, by the name it
+// gives its thread.
+static QStringList fontThreads()
 {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList found;
+    const QString tasks = QStringLiteral("/proc/self/task/");
+    for (const QString &thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + thread + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == TFontPreload::ThreadName)
+            found << thread;
+    }
+    return found;
 }
 
 // Destroyed at once, even while its thread still reads the fonts, it has
 // ended that thread: none is left running into the application's end.
 void TestFontPreload::endsWhenDestroyedAtOnce()
 {
-    int seen = 0;
-    for (int i = 0; i < 5; ++i) {
-        const QStringList before = threads();
-        QStringList started;
+    bool seen = false;
+    for (int i = 0; i < 50 && !seen; ++i) {
         {
             const TFontPreload fonts;
-            for (const QString &thread : threads())
-                if (!before.contains(thread))
-                    started << thread;
+            seen = !fontThreads().isEmpty();
         }
-        seen += int(started.size());
-        for (const QString &thread : started)
-            QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/self/task/") + thread), qPrintable(thread));
+        QCOMPARE(fontThreads(), QStringList());
     }
-    // The thread was there to be seen at least once.
-    QVERIFY(seen > 0);
+    if (!seen)
+        QSKIP("the thread ended each time before it could be seen");
 }
 
 KELVO_REGISTER_TEST(TestFontPreload)

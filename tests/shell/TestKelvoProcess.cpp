@@ -274,7 +274,8 @@ void TestKelvoProcess::processClosedWhileTheLogViewerIsOpen()
                           mainWindow.split(QLatin1Char('\n')).first()});
     for (int attempt = 0; attempt < 10 && !viewerShown(); ++attempt) {
         xdotool(x.display(), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+l")});
-        QTest::qWaitFor(viewerShown, 1000);
+        if (QTest::qWaitFor(viewerShown, 1000))
+            break;
     }
     QVERIFY2(viewerShown(), "the log viewer did not come up");
 

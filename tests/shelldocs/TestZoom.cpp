@@ -138,8 +138,10 @@ void TestZoom::wholeViewScales()
     auto *frame = child->Panel->findChild<TFrameSelPic *>();
     QVERIFY(frame);
     QTRY_VERIFY(frame->hasPicture());
-    QLabel *page = firstPage(child);
     const QImage at100 = child->Panel->grab().toImage();
+    // Painted, every page shows its picture (this area's kind has none).
+    QLabel *page = firstPage(child);
+    QVERIFY(page || kind == QLatin1String("own"));
     const QStringList placesAt100 = places(child);
     auto *field = child->Panel->findChildren<QLineEdit *>().value(0);
     QVERIFY(field);
@@ -188,7 +190,7 @@ void TestZoom::stepsAndBounds()
     zoom.ZoomActual->trigger();
     QCOMPARE(child->Zoom(), 1.0);
     QVERIFY(zoom.ZoomIn->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
-    QVERIFY(zoom.ZoomIn->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)));
+    QVERIFY(zoom.ZoomIn->shortcuts().contains(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))));
     QCOMPARE(zoom.ZoomOut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
     QCOMPARE(zoom.ZoomActual->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
 }
@@ -302,6 +304,7 @@ void TestZoom::sharpOnAScreenOfTwoPixelsAPixel()
     QCOMPARE(page->devicePixelRatioF(), 2.0);
     for (const qreal zoom : {1.0, 1.5, 2.0}) {
         child->SetZoom(zoom);
+        child->Panel->grab();   // a page takes its new picture as it paints
         QCOMPARE(page->pixmap().size(), page->size() * 2);
         QCOMPARE(page->pixmap().devicePixelRatio(), 2.0);
     }
