@@ -3,6 +3,7 @@
 #include "ControlTag.h"
 #include "Dialogs.h"
 #include "ErrorGuard.h"
+#include "KelvoError.h"
 #include "TDocManager.h"
 #include "TDocPanel.h"
 #include "TDocument.h"
@@ -127,7 +128,14 @@ bool TCheckCommands::MayHandOff(const QString &dataFile)
     TDocument *document = m_documents.FindDocument(dataFile);
     if (document && !document->Saved())
         document = nullptr;
-    const QList<TFormProblem> problems = document ? Check(document) : m_check.checkFile(dataFile);
+    QList<TFormProblem> problems;
+    try {
+        problems = document ? Check(document) : m_check.checkFile(dataFile);
+    } catch (const KelvoError &) {
+        // A file or template the check cannot read goes on as before: the
+        // command itself says what is wrong with it.
+        return true;
+    }
     const int errors = TFormCheck::errorCount(problems);
     if (errors == 0)
         return true;

@@ -29,6 +29,7 @@ private slots:
     void handOffAsksFirst_data();
     void handOffAsksFirst();
     void formWithoutErrorsGoesOnAtOnce();
+    void fileTheCheckCannotReadGoesOnAsBefore();
 
 private:
     void startMain();
@@ -199,6 +200,22 @@ void TestCheckCommands::formWithoutErrorsGoesOnAtOnce()
     QTRY_VERIFY(QFile::exists(m_install->bin() + QStringLiteral("launch.txt")));
     QCOMPARE(m_dialogs->count(Dialogs::Kind::Question), 0);
     QVERIFY(!panel()->isVisible());
+}
+
+// A data file the check cannot read asks nothing: the print hands it on as
+// it did, and the print program says what is wrong with it.
+void TestCheckCommands::fileTheCheckCannotReadGoesOnAsBefore()
+{
+    writeFile(m_dataFile, "<Session><AdvInfo>");
+    startMain();
+    TDataTree &tree = m_main->DataTree();
+    QTRY_VERIFY(MainWindowRun::treeIndex(*m_main, m_dataFile).isValid());
+    m_main->STVData->setCurrentIndex(MainWindowRun::treeIndex(*m_main, m_dataFile));
+    QVERIFY(tree.PrepareTreeMenu(MainWindowRun::treeIndex(*m_main, m_dataFile)));
+    tree.ItemPrint->trigger();
+    QTRY_VERIFY(QFile::exists(m_install->bin() + QStringLiteral("launch.txt")));
+    QCOMPARE(m_dialogs->count(Dialogs::Kind::Question), 0);
+    QCOMPARE(m_dialogs->count(Dialogs::Kind::Error), 0);
 }
 
 KELVO_REGISTER_TEST(TestCheckCommands)
