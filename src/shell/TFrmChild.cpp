@@ -81,13 +81,13 @@ TFrmChild::TFrmChild(QWidget *parent)
 
     // Key presses reach the window before the focused control, wherever the
     // focus is inside it; the filter also sees the wheel and the body's size.
-    qApp->installEventFilter(this);
+    // It watches this window's own widgets, those added later too.
+    watchTree(this);
     updateContentSize();
 }
 
 TFrmChild::~TFrmChild()
 {
-    qApp->removeEventFilter(this);
     // The view's controls go while their host is still there.
     delete m_body;
     m_body = nullptr;
@@ -387,10 +387,38 @@ bool TFrmChild::FocusFirstField(bool forward)
     return true;
 }
 
+void TFrmChild::watchTree(QWidget *root)
+{
+    root->installEventFilter(this);
+    const QList<QWidget *> below = root->findChildren<QWidget *>();
+    for (QWidget *w : below)
+        w->installEventFilter(this);
+}
+
+// Qt asks a widget's filters newest first. Filters installed on a control
+// after this window's (its handlers, an observer) would see a key before the
+// window does; installing again puts the window's first. Polish, FocusIn and
+// ShortcutOverride each come before any key press reaches the control.
+void TFrmChild::watchFirst(QObject *watched)
+{
+    watched->installEventFilter(this);
+}
+
 bool TFrmChild::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildAdded: {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            watchTree(static_cast<QWidget *>(child));
+        break;
+    }
+    case QEvent::Polish:
+    case QEvent::FocusIn:
+        watchFirst(watched);
+        break;
     case QEvent::ShortcutOverride:
+        watchFirst(watched);
         // Not passed on: the field does not claim the key, the shortcut runs.
         if (ownsObject(watched) && IsProgramShortcut(static_cast<QKeyEvent *>(event)))
             return true;

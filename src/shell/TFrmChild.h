@@ -110,6 +110,9 @@ private:
     QWidget *viewControlOf(QObject *watched) const;
     bool FocusFirstField(bool forward);
     bool ownsObject(QObject *object) const;
+    // The filter on root and every widget below it.
+    void watchTree(QWidget *root);
+    void watchFirst(QObject *watched);
     void updateContentSize();
     void showDocument();
     void placeEdit1();

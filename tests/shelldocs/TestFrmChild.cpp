@@ -39,6 +39,7 @@ private slots:
     void navigationKeysGiveEscape_data();
     void navigationKeysGiveEscape();
     void keysStayWithTheControlWithoutPageKeys();
+    void keysOfAControlMovedInWithItsBox();
     void wheelMovesByItsDelta();
     void firstTabGoesToTheFirstField();
     void alignment_data();
@@ -197,6 +198,25 @@ void TestFrmChild::keysStayWithTheControlWithoutPageKeys()
     QTest::keyClick(m_field, Qt::Key_Right);
     QCOMPARE(recorder.keys, QList<int>({Qt::Key_Right}));
     QCOMPARE(m_child->VerticalPosition(), 100);
+}
+
+// A box built apart and then put on the panel brings its own controls: the
+// window sees their keys as well.
+void TestFrmChild::keysOfAControlMovedInWithItsBox()
+{
+    auto *box = new QWidget;
+    auto *field = new QLineEdit(box);
+    box->setParent(m_child->Panel);
+    box->setGeometry(100, 200, 200, 21);
+    box->show();
+    field->setFocus();
+    m_child->PageKeys = true;
+    m_child->SetVerticalPosition(100);
+    KeyRecorder recorder;
+    field->installEventFilter(&recorder);
+    QTest::keyClick(field, Qt::Key_PageDown);
+    QCOMPARE(m_child->VerticalPosition(), 1003);
+    QCOMPARE(recorder.keys, QList<int>({int(Qt::Key_Escape)}));
 }
 
 void TestFrmChild::wheelMovesByItsDelta()
