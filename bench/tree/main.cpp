@@ -15,6 +15,7 @@
 #include "TFileTreeModel.h"
 #include "TFrameSelPic.h"
 #include "TFrmMain.h"
+#include "TSession.h"
 #include "TTreeRootProxy.h"
 #include "TextCodec.h"
 #include "VirtualDesktop.h"
@@ -216,7 +217,7 @@ Round measureTree(const QString &home, int files)
     // from the moment it is made (the making itself is the start-up's).
     QElapsedTimer clock;
     clock.start();
-    TFrmMain main(startup);
+    TFrmMain main(std::make_unique<TSession>(startup));
     watch.start();
     main.resize(1200, 800);
     main.show();
@@ -313,7 +314,7 @@ void measurePicture(const QString &home)
     TStartup startup;
     startup.executablePath = root + "bin/Kelvo";
     startup.animateClose = false;
-    TFrmMain main(startup);
+    TFrmMain main(std::make_unique<TSession>(startup));
     main.resize(1200, 800);
     main.show();
     runUntil([&] { return main.TreeModel() && !main.TreeModel()->isBusy(); });

@@ -78,9 +78,9 @@ QIcon commandIcon(const QWidget *, const char *themeName, QStyle::StandardPixmap
 
 } // namespace
 
-TFrmMain::TFrmMain(const TStartup &startup, QWidget *parent)
+TFrmMain::TFrmMain(std::unique_ptr<TSession> session, QWidget *parent)
     : QMainWindow(parent)
-    , m_startup(startup)
+    , m_session(std::move(session))
 {
     setObjectName(QStringLiteral("TFrmMain"));
     setWindowTitle(productTitle());
@@ -596,7 +596,6 @@ void TFrmMain::SetCommandEnabled(QAction *action, bool enabled)
 
 void TFrmMain::FormCreate()
 {
-    m_session = std::make_unique<TSession>(m_startup);
     m_updateCheck = new TUpdateCheck(SysPath().UpdatePath, this);
     AddKindItems();
     RefreshTree();
@@ -604,6 +603,11 @@ void TFrmMain::FormCreate()
     m_help->HelpInit();
 
     EnableDocumentActions(false);
+}
+
+const TStartup &TFrmMain::Startup() const
+{
+    return m_session->Startup();
 }
 
 TSysPath &TFrmMain::SysPath() const
@@ -873,7 +877,7 @@ void TFrmMain::FormActivate()
 {
     // What a crash left unsaved comes back before anything else opens.
     ErrorGuard::run([this] { m_docs->RestoreLeftCopies(); });
-    const QString file = m_startup.CommandLineFile();
+    const QString file = Startup().CommandLineFile();
     if (!file.isEmpty())
         OpenDataFile(file);
     // Files that later starts handed over before this first activation.
@@ -931,6 +935,6 @@ void TFrmMain::FormClose()
     // The program still ends when the log cannot be written; the user has
     // seen why.
     ErrorGuard::run([this] { SysLog().Flush(); });
-    if (m_startup.animateClose)
+    if (Startup().animateClose)
         TCollapseAnimation::Run(this);
 }

@@ -37,17 +37,19 @@ class TUpdateCheck;
 
 // The main window: menus, toolbar, tab strip of the documents, folder panel
 // with the data-file tree, the documents' client area and the status bar.
-// Creating it runs the start-up steps; closing it runs the shutdown.
+// It is made on the session the program's start has read; closing it runs
+// the shutdown.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(const TStartup &startup, QWidget *parent = nullptr);
+    // The session is made by the program's start, which has read the files.
+    explicit TFrmMain(std::unique_ptr<TSession> session, QWidget *parent = nullptr);
     ~TFrmMain() override;
 
     // --- State shared with the rest of the program -------------------------
     // The program's state apart from the windows.
     TSession &Session() const { return *m_session; }
-    const TStartup &Startup() const { return m_startup; }
+    const TStartup &Startup() const;
     TSysPath &SysPath() const;
     TSysLog &SysLog() const;
     IniFile &KelvoIni() const;
@@ -231,7 +233,6 @@ private:
     void AddKindItems();
     void AddKindItem(QMenu *menu, const DataFileKind &kind, int number, bool forNew);
 
-    TStartup m_startup;
     std::unique_ptr<TSession> m_session;
     TUpdateCheck *m_updateCheck = nullptr;
     QSet<QAction *> m_unwired;

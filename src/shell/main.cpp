@@ -9,6 +9,7 @@
 #include "TFrmMain.h"
 #include "TFontPreload.h"
 #include "TFrmSplash.h"
+#include "TSession.h"
 #include "TStartup.h"
 
 #include <QApplication>
@@ -71,7 +72,9 @@ int runMainWindow(QApplication &app)
         // The splash goes when the main window stands, or when making it failed.
         TFrmSplash splash;
         splash.ShowAndPaint();
-        window = std::make_unique<TFrmMain>(startup);
+        // The settings, log, paths and kinds are read before the window is made.
+        auto session = std::make_unique<TSession>(startup);
+        window = std::make_unique<TFrmMain>(std::move(session));
     }
     Platform::instance().publishWindow(window.get(), WindowClass, productTitle());
     std::unique_ptr<ExposedLine> exposed;

@@ -36,7 +36,7 @@ QString writeSavedFile(const InstallationTree &tree, const QString &name)
 
 std::unique_ptr<TFrmMain> showActive(const InstallationTree &tree)
 {
-    auto main = std::make_unique<TFrmMain>(MainWindowRun::startupIn(tree));
+    auto main = std::make_unique<TFrmMain>(MainWindowRun::sessionIn(tree));
     main->resize(1100, 900);
     main->show();
     main->activateWindow();

@@ -5,6 +5,7 @@
 #include "TDocManager.h"
 #include "TFrmChild.h"
 #include "TFrmMain.h"
+#include "TSession.h"
 #include "TRecoveryStore.h"
 #include "TStartup.h"
 
@@ -44,7 +45,7 @@ int run(const QStringList &arguments)
     startup.executablePath = arguments.at(2) + QStringLiteral("/kelvo/bin/Kelvo");
     startup.animateClose = false;
     DialogScript dialogs;
-    TFrmMain main(startup);
+    TFrmMain main(std::make_unique<TSession>(startup));
     main.resize(1100, 900);
     main.show();
     main.activateWindow();

@@ -5,6 +5,7 @@
 #include "SampleFiles.h"
 #include "TDocManager.h"
 #include "TFrmMain.h"
+#include "TSession.h"
 #include "TSysLog.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
@@ -557,7 +558,7 @@ void TestInstall::saveFromReadOnlyInstallation()
         TStartup startup;
         startup.executablePath = kelvoRoot() + QStringLiteral("bin/Kelvo");
         startup.animateClose = false;
-        TFrmMain main(startup);
+        TFrmMain main(std::make_unique<TSession>(startup));
         QVERIFY(main.Kinds().size() >= 1);
         QCOMPARE(main.DataFolder(), home.filePath(QStringLiteral("数据/")));
         main.Docs().NewDocument(0);

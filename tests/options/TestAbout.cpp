@@ -125,7 +125,7 @@ void TestAbout::aboutCommandShowsTheWindow()
             shown = about->Label1->text();
         return int(QDialog::Accepted);
     });
-    TFrmMain main(MainWindowRun::startupIn(install));
+    TFrmMain main(MainWindowRun::sessionIn(install));
     QCOMPARE(main.HelpOnHelp1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
     main.HelpOnHelp1->trigger();
     QCOMPARE(seam.requests().size(), 1);

@@ -115,7 +115,7 @@ void TestHelpMenu::mainWindowHelpCommands()
     writeFile(install.help() + QStringLiteral("notes.txt"), "notes");
     writeFile(install.help() + QStringLiteral("Kelvo.chm"), "ITSF");
     DialogScript seam;
-    TFrmMain main(MainWindowRun::startupIn(install));
+    TFrmMain main(MainWindowRun::sessionIn(install));
     QCOMPARE(appended(*main.MenuHelp, 0),
              (QStringList{"-", "使用说明", "关于", "-", "使用说明（网页）", "notes.txt"}));
     QVERIFY(main.HelpContents1->isEnabled());
@@ -138,7 +138,7 @@ void TestHelpMenu::manualMissingShowsNothing()
 {
     InstallationTree install(InstallationTree::Shipped);
     DialogScript seam;
-    TFrmMain main(MainWindowRun::startupIn(install));
+    TFrmMain main(MainWindowRun::sessionIn(install));
     QCOMPARE(appended(*main.MenuHelp, 0), (QStringList{"-", "使用说明", "关于"}));
     OpenedDocuments opened;
     main.HelpContents1->trigger();

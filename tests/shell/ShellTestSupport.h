@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QFileSystemModel>
@@ -82,6 +83,7 @@ public:
 };
 
 using MainWindowRun::startupIn;
+using MainWindowRun::sessionIn;
 
 inline QStringList logLines(const InstallationTree &tree)
 {

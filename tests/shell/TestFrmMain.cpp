@@ -7,6 +7,7 @@ class TestFrmMain : public QObject {
     Q_OBJECT
 private slots:
     void startupInProcess();
+    void windowLeavesTheFilesToTheSession();
     void menuBar_data();
     void menuBar();
     void toolBarOrder();
@@ -40,7 +41,7 @@ void TestFrmMain::startupInProcess()
     writeFile(tree.bin() + QStringLiteral("KelvoPrt.ini"), "[prtfile]\r\npath=/keep/me.dda\r\n");
     FakePlatform::current->registered.clear();
 
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     QVERIFY(QFile::exists(tree.bin() + QStringLiteral("Kelvo.ini")));
     QVERIFY(QFileInfo(tree.root() + QStringLiteral("data")).isDir());
     QCOMPARE(FakePlatform::current->registered, QStringList{tree.root() + QStringLiteral("|2.0.0")});
@@ -60,6 +61,39 @@ void TestFrmMain::startupInProcess()
     // "启动" waits in memory until the first flush.
     QCOMPARE(operations(main.SysLog().PendingLines()), QStringList{"启动"});
     QVERIFY(!QFile::exists(tree.log()));
+}
+
+// Every file of the tree with its size and time of change.
+QStringList filesOf(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files << info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+                + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
+// The start's files are the session's: the window made on it writes none,
+// records no installation and logs nothing.
+void TestFrmMain::windowLeavesTheFilesToTheSession()
+{
+    InstallationTree tree(InstallationTree::Empty);
+    tree.useConfig(QStringLiteral("two_kinds.ini"));
+    FakePlatform::current->registered.clear();
+    std::unique_ptr<TSession> session = sessionIn(tree);
+    const QStringList before = filesOf(tree.root());
+    QVERIFY(QFile::exists(tree.bin() + QStringLiteral("Kelvo.ini")));
+    QCOMPARE(FakePlatform::current->registered.size(), 1);
+
+    TFrmMain main(std::move(session));
+    QCOMPARE(filesOf(tree.root()), before);
+    QCOMPARE(FakePlatform::current->registered.size(), 1);
+    QCOMPARE(operations(main.SysLog().PendingLines()), QStringList{"启动"});
+    QCOMPARE(main.Kinds().size(), 2);
 }
 
 // Items as "caption" or "caption|shortcut"; "" is a separator.
@@ -117,7 +151,7 @@ void TestFrmMain::menuBar()
     QFETCH(bool, exact);
 
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     const QList<QAction *> bar = main.menuBar()->actions();
     QCOMPARE(bar.size(), 6);
     auto *menu = main.findChild<QMenu *>(menuName);
@@ -135,7 +169,7 @@ void TestFrmMain::menuBar()
 void TestFrmMain::toolBarOrder()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     QStringList names;
     for (QAction *a : main.ToolBar1->actions()) {
         names << (a->isSeparator() ? QString() : a->objectName());
@@ -155,7 +189,7 @@ void TestFrmMain::updateCommandStandsEnabled()
 {
     InstallationTree tree(InstallationTree::Empty);
     tree.useConfig(QStringLiteral("two_kinds.ini"));
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     auto *action = main.findChild<QAction *>(QStringLiteral("Update"));
     QVERIFY(action);
     QVERIFY(action->isEnabled());
@@ -169,7 +203,7 @@ void TestFrmMain::kindItemsAndDropDowns()
 {
     InstallationTree tree(InstallationTree::Empty);
     tree.useConfig(QStringLiteral("two_kinds.ini"));
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     for (QMenu *menu : {main.New1, main.PMNew, main.Open1, main.PMOpen}) {
         QCOMPARE(captions(menu), (QStringList{"药品广告", "医疗器械广告"}));
         QCOMPARE(menu->actions().at(0)->data().toInt(), 0);
@@ -185,7 +219,7 @@ void TestFrmMain::kindItemsAndDropDowns()
 void TestFrmMain::documentActionsStartDisabled()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     const QList<QAction *> groups = main.PrintGroup() + main.SaveGroup() + main.SubmitGroup();
     QCOMPARE(groups, (QList<QAction *>{main.FilePrint, main.WindowCloseAll1, main.FileSave1, main.FileSaveAs1,
                                        main.SendWeb, main.SendEMail, main.SendExport}));
@@ -230,7 +264,7 @@ void TestFrmMain::languageQuestion()
 
     InstallationTree tree(InstallationTree::Empty);
     FakePlatform::current->chinese = chinese;
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     DialogScript script;
     script.respondWith([&](const Dialogs::Request &, QDialog *) {
         Dialogs::Reply reply;
@@ -273,7 +307,7 @@ void TestFrmMain::viewChecks()
     QFETCH(QString, actionName);
     QFETCH(QString, widgetName);
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     main.show();
     auto *action = main.findChild<QAction *>(actionName);
     auto *widget = main.findChild<QWidget *>(widgetName);
@@ -292,7 +326,7 @@ void TestFrmMain::viewChecks()
 void TestFrmMain::folderPanelButtonFollowsViewItem()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     main.show();
     QVERIFY(!main.TBCloseFolder->isChecked());
     QCOMPARE(main.TBCloseFolder->toolTip(), QStringLiteral("关闭文件夹列表"));
@@ -313,7 +347,7 @@ void TestFrmMain::folderPanelButtonFollowsViewItem()
 void TestFrmMain::statusBarMirrorsToolTips()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -345,7 +379,7 @@ void TestFrmMain::treeShowsDataFolderUnderItsOwnName()
     writeFile(tree.bin() + QStringLiteral("Kelvo.ini"),
                TextCodec::encode(QStringLiteral("[appcfg]\r\ndatapath=%1\r\ntreerootname=我的申请\r\n").arg(folder)));
 
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     QCOMPARE(main.DataFolder(), folder);
     TTreeRootProxy *proxy = main.TreeProxy();
     QVERIFY(proxy);
@@ -401,7 +435,7 @@ void TestFrmMain::commandLineFile()
     arguments.replaceInStrings(QStringLiteral("FILE"), file);
 
     DialogScript script;
-    ObservedMain main(startupIn(tree, arguments));
+    ObservedMain main(sessionIn(tree, arguments));
     main.show();
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -438,7 +472,7 @@ void TestFrmMain::commandLineFileWaitsForLanguageQuestion()
     writeFile(file, "x");
     FakePlatform::current->chinese = false;
 
-    ObservedMain main(startupIn(tree, {file}));
+    ObservedMain main(sessionIn(tree, {file}));
     DialogScript script;
     QStringList openedDuringQuestion;
     script.respondWith([&](const Dialogs::Request &, QDialog *) {
@@ -484,7 +518,7 @@ void TestFrmMain::fileFromOtherStart()
     writeFile(handed, "x");
 
     DialogScript script;
-    ObservedMain main(startupIn(tree, withCommandLineFile ? QStringList{first} : QStringList()));
+    ObservedMain main(sessionIn(tree, withCommandLineFile ? QStringList{first} : QStringList()));
     if (beforeActivation) {
         QFileOpenEvent early(handed);
         QCoreApplication::sendEvent(&main, &early);
@@ -515,7 +549,7 @@ void TestFrmMain::fileFromOtherStart()
 void TestFrmMain::shutdownWritesExitAndCanBeRefused()
 {
     InstallationTree tree(InstallationTree::Empty);
-    ObservedMain main(startupIn(tree));
+    ObservedMain main(sessionIn(tree));
     main.show();
     main.allowClose = false;
     QVERIFY(!main.close());
@@ -537,7 +571,7 @@ void TestFrmMain::shutdownCompletesWhenLogCannotBeWritten()
     InstallationTree tree(InstallationTree::Empty);
     // A folder where the log file should be: the final write fails.
     QDir().mkpath(tree.log());
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     main.show();
     DialogScript script;
     QVERIFY(main.close());
@@ -556,7 +590,7 @@ void TestFrmMain::shutdownAnimationCompletes()
     InstallationTree tree(InstallationTree::Empty);
     TStartup startup = startupIn(tree);
     startup.animateClose = true;
-    TFrmMain main(startup);
+    TFrmMain main(std::make_unique<TSession>(startup));
     main.resize(400, 300);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -603,7 +637,7 @@ void TestFrmMain::badInputStillStarts()
     }
 
     DialogScript script;
-    auto main = std::make_unique<TFrmMain>(startupIn(tree));
+    auto main = std::make_unique<TFrmMain>(sessionIn(tree));
     main->show();
     QCOMPARE(main->Kinds().size(), kinds);
     QCOMPARE(main->New1->actions().size(), kinds);

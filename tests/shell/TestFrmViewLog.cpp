@@ -17,7 +17,7 @@ private slots:
 void TestFrmViewLog::viewerFirstRunShowsStartAndView()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     QVERIFY(!QFile::exists(tree.log()));
 
     DialogScript script;
@@ -49,7 +49,7 @@ void TestFrmViewLog::viewerClear()
     QFETCH(QStringList, fileAfter);
 
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     DialogScript script;
     QStringList shownAfter;
     script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
@@ -80,7 +80,7 @@ void TestFrmViewLog::viewerClear()
 void TestFrmViewLog::viewerCopyEntryWaitsForNextFlush()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     const QString copy = tree.folder() + QStringLiteral("/copy");
     DialogScript script;
     QStringList shownSecond;
@@ -120,7 +120,7 @@ void TestFrmViewLog::viewerCopyEntryWaitsForNextFlush()
 void TestFrmViewLog::viewerFailedCopyRecordsNothing()
 {
     InstallationTree tree(InstallationTree::Empty);
-    TFrmMain main(startupIn(tree));
+    TFrmMain main(sessionIn(tree));
     DialogScript script;
     script.respondWith([&](const Dialogs::Request &request, QDialog *modal) {
         Dialogs::Reply reply;

@@ -55,7 +55,7 @@ QModelIndex TestDataTree::treeIndex(const QString &path) const
 void TestDataTree::listsOffTheWindowsThread()
 {
     writeFile(data("a.dda"), "x");
-    m_main = std::make_unique<TFrmMain>(MainWindowRun::startupIn(*m_install));
+    m_main = std::make_unique<TFrmMain>(MainWindowRun::sessionIn(*m_install));
     TTreeRootProxy *proxy = m_main->TreeProxy();
     QVERIFY(proxy);
     QCOMPARE(m_main->STVData->model(), proxy);

@@ -20,9 +20,14 @@ TStartup startupIn(const InstallationTree &tree, const QStringList &arguments)
     return startup;
 }
 
+std::unique_ptr<TSession> sessionIn(const InstallationTree &tree, const QStringList &arguments)
+{
+    return std::make_unique<TSession>(startupIn(tree, arguments));
+}
+
 std::unique_ptr<TFrmMain> show(const InstallationTree &tree, QSize size, bool activate)
 {
-    auto main = std::make_unique<TFrmMain>(startupIn(tree));
+    auto main = std::make_unique<TFrmMain>(sessionIn(tree));
     main->resize(size);
     main->show();
     if (activate) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "InstallationTree.h"
+#include "TSession.h"
 #include "TStartup.h"
 
 #include <QModelIndex>
@@ -15,6 +16,8 @@ namespace MainWindowRun {
 
 // The start of the window from the tree's program, without the closing animation.
 TStartup startupIn(const InstallationTree &tree, const QStringList &arguments = {});
+// The session the program's start makes from that start.
+std::unique_ptr<TSession> sessionIn(const InstallationTree &tree, const QStringList &arguments = {});
 // Builds the window and shows it at size; waits until it is exposed, and
 // active when asked (a failure fails the running test).
 std::unique_ptr<TFrmMain> show(const InstallationTree &tree, QSize size, bool activate);

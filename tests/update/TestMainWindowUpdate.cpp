@@ -38,6 +38,11 @@ TStartup startupIn(const UpdateSandbox &box)
     return MainWindowRun::startupIn(box.tree());
 }
 
+std::unique_ptr<TSession> sessionIn(const UpdateSandbox &box)
+{
+    return std::make_unique<TSession>(startupIn(box));
+}
+
 QStringList updaterStarts(const UpdateSandbox &box)
 {
     return QString::fromLocal8Bit(readFile(box.updater() + QStringLiteral("starts.txt")))
@@ -79,7 +84,7 @@ void TestMainWindowUpdate::documentQuestionDecidesTheClose()
     QVERIFY(box.isValid());
     box.installFakeMainProgram();
     box.publishOneFileUpdate();
-    TFrmMain main(startupIn(box));
+    TFrmMain main(sessionIn(box));
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     DialogScript dialogs;
@@ -122,7 +127,7 @@ void TestMainWindowUpdate::updateCommandMarkerAndPeriodicCheck()
     installFakeUpdater(box);
     writeFile(box.updater() + QStringLiteral("NoMsg.Dat"), "NoMsg\r\n");
     DialogScript dialogs;
-    TFrmMain main(startupIn(box));
+    TFrmMain main(sessionIn(box));
     QVERIFY(main.Update->isEnabled());
     QCOMPARE(main.Update->text(), QStringLiteral("在线更新"));
     main.show();

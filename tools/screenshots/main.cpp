@@ -21,6 +21,7 @@
 #include "TFrmExport.h"
 #include "TFrmMail.h"
 #include "TFrmMain.h"
+#include "TSession.h"
 #include "TFrmOptions.h"
 #include "TFrmSplash.h"
 #include "TFrmViewLog.h"
@@ -310,7 +311,7 @@ int run(const Options &options)
     TStartup startup;
     startup.executablePath = root + QStringLiteral("bin/Kelvo");
     startup.animateClose = false;
-    TFrmMain main(startup);
+    TFrmMain main(std::make_unique<TSession>(startup));
     main.resize(1024, 720);
     main.show();
     waitForTree(main);
