@@ -1,5 +1,6 @@
 #include "TPagePictureCache.h"
 
+#include "HalfGreyPng.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -118,7 +119,13 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
     // A pipe would hold the window until someone writes to it.
     if (RegularFile::isSpecial(path))
         return QPixmap();
-    QImage image = readPicture(path, pixels);
+    // The usual page picture is reduced as it is read, without its whole;
+    // a file held, or to be held, whole for a zoom goes the general way.
+    QImage image;
+    if (!sources().contains(path) && !heldAtAnotherSize(path, pixels))
+        image = HalfGreyPng::read(path, pixels);
+    if (image.isNull())
+        image = readPicture(path, pixels);
     if (image.isNull())
         return QPixmap();
     if (reducesByBlocks(image, pixels))

@@ -120,6 +120,44 @@ private slots:
         }
     }
 
+    // Blocks of uneven pixels: each pixel shown is the block's mean rounded
+    // to the nearest grey, from the rows of the file that belong to it.
+    void greyBlocksRoundedMean_data()
+    {
+        QTest::addColumn<int>("factor");
+        QTest::newRow("twice the size") << 2;
+        QTest::newRow("three times") << 3;
+    }
+
+    void greyBlocksRoundedMean()
+    {
+        QFETCH(int, factor);
+        const QSize shown(37, 23);
+        QImage image(shown * factor, QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = uchar((x * 37 + y * y * 11 + (x ^ y) * 5) % 256);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("uneven.png"));
+        QVERIFY(image.save(path, "PNG"));
+        QObject user;
+        const QImage picture = TPagePictureCache::picture(path, shown, 1, &user).toImage();
+        QCOMPARE(picture.size(), shown);
+        const int area = factor * factor;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy)
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += image.constScanLine(y * factor + dy)[x * factor + dx];
+                const int expected = (sum + area / 2) / area;
+                if (qGray(picture.pixel(x, y)) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4").arg(x).arg(y).arg(qGray(picture.pixel(x, y))).arg(expected)));
+            }
+        }
+    }
+
     void nothingHeldForWhatCannotBeShown_data()
     {
         QTest::addColumn<QByteArray>("content");
