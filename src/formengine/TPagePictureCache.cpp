@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
@@ -114,7 +115,8 @@ QImage readPicture(const QString &path, const QSize &pixels)
     return whole;
 }
 
-QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
+// `early`: the picture read ahead at these pixels, or null.
+QPixmap decode(const QString &path, const QSize &pixels, qreal ratio, QImage early)
 {
     // A pipe would hold the window until someone writes to it.
     if (RegularFile::isSpecial(path))
@@ -123,7 +125,7 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
     // a file held, or to be held, whole for a zoom goes the general way.
     QImage image;
     if (!sources().contains(path) && !heldAtAnotherSize(path, pixels))
-        image = HalfGreyPng::read(path, pixels);
+        image = early.size() == pixels ? std::move(early) : HalfGreyPng::read(path, pixels);
     if (image.isNull())
         image = readPicture(path, pixels);
     if (image.isNull())
@@ -137,12 +139,29 @@ QPixmap decode(const QString &path, const QSize &pixels, qreal ratio)
     return picture;
 }
 
+QPixmap held(const QString &path, const QSize &size, qreal ratio, QObject *user, QImage early);
+
+bool heldAnywhere(const QString &path)
+{
+    for (auto it = pictures().cbegin(); it != pictures().cend(); ++it)
+        if (it.key().path == path)
+            return true;
+    return false;
+}
+
 // Sets a page's picture as the page paints for the first time, then goes.
+// The first page of a view is read ahead on a thread of its own while the
+// rest of the view is built, unless a document of its kind holds it already.
 class PictureOnFirstPaint : public QObject {
 public:
     PictureOnFirstPaint(QLabel *page, const QString &path) : QObject(page), m_path(path)
     {
         page->installEventFilter(this);
+        const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (page->y() != 0 || page->size().isEmpty() || heldAnywhere(file) || RegularFile::isSpecial(file))
+            return;
+        const QSize pixels = (QSizeF(page->size()) * page->devicePixelRatioF()).toSize();
+        m_early = std::async(std::launch::async, [file, pixels] { return HalfGreyPng::read(file, pixels); });
     }
 
 protected:
@@ -152,7 +171,8 @@ protected:
             return false;
         auto *page = static_cast<QLabel *>(watched);
         page->removeEventFilter(this);
-        const QPixmap picture = TPagePictureCache::picture(m_path, page->size(), page->devicePixelRatioF(), page);
+        QImage early = m_early.valid() ? m_early.get() : QImage();
+        const QPixmap picture = held(m_path, page->size(), page->devicePixelRatioF(), page, std::move(early));
         if (!picture.isNull())
             page->setPixmap(picture);
         deleteLater();
@@ -161,6 +181,7 @@ protected:
 
 private:
     QString m_path;
+    std::future<QImage> m_early;
 };
 
 void release(const Key &key)
@@ -182,16 +203,14 @@ QHash<const QObject *, Key> &holders()
     return held;
 }
 
-} // namespace
-
-QPixmap TPagePictureCache::picture(const QString &path, const QSize &size, qreal ratio, QObject *user)
+QPixmap held(const QString &path, const QSize &size, qreal ratio, QObject *user, QImage early)
 {
     if (size.isEmpty() || ratio <= 0)
         return QPixmap();
     const Key key{QDir::cleanPath(QFileInfo(path).absoluteFilePath()), (QSizeF(size) * ratio).toSize(), ratio};
     auto it = pictures().find(key);
     if (it == pictures().end()) {
-        QPixmap decoded = decode(key.path, key.pixels, ratio);
+        QPixmap decoded = decode(key.path, key.pixels, ratio, std::move(early));
         if (decoded.isNull())
             return QPixmap();
         it = pictures().insert(key, Entry{std::move(decoded), 0});
@@ -218,6 +237,13 @@ QPixmap TPagePictureCache::picture(const QString &path, const QSize &size, qreal
         release(previous);
     }
     return picture;
+}
+
+} // namespace
+
+QPixmap TPagePictureCache::picture(const QString &path, const QSize &size, qreal ratio, QObject *user)
+{
+    return held(path, size, ratio, user, QImage());
 }
 
 int TPagePictureCache::count()
