@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -8,11 +9,6 @@
 
 #include <cerrno>
 #include <system_error>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -31,11 +27,7 @@ bool syncToDisk(QSaveFile &out, QString *reason)
         *reason = out.errorString();
         return false;
     }
-#ifdef Q_OS_WIN
-    int rc = _commit(out.handle());
-#else
-    int rc = ::fsync(out.handle());
-#endif
+    int rc = PlatformFiles::syncToDisk(out.handle());
     if (rc == 0 || errno == EINVAL)
         return true;
     *reason = QString::fromStdString(std::generic_category().message(errno));

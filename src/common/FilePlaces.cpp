@@ -1,17 +1,13 @@
 #include "FilePlaces.h"
 
 #include "AtomicFile.h"
+#include "PlatformFiles.h"
 #include "SampleFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#ifdef Q_OS_WIN
-// Qt looks at a folder's access rights on NTFS only while this is non-zero.
-extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
-#endif
 
 namespace {
 
@@ -41,16 +37,7 @@ FilePlaces::FilePlaces(const QString &configFolder, const QString &dataFolder)
 FilePlaces FilePlaces::forProgram(const QString &executablePath)
 {
     const QFileInfo program(executablePath);
-#ifdef Q_OS_WIN
-    // Without it a folder under Program Files that only administrators may
-    // change reads as writable.
-    ++qt_ntfs_permission_lookup;
-    const bool writable = QFileInfo(program.absolutePath()).isWritable();
-    --qt_ntfs_permission_lookup;
-#else
-    const bool writable = QFileInfo(program.absolutePath()).isWritable();
-#endif
-    if (writable)
+    if (PlatformFiles::isFolderWritable(program.absolutePath()))
         return FilePlaces();
     const QString config = userConfigFolder();
     // The files opened there later expect the folder to stand.

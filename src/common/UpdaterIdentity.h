@@ -1,4 +1,5 @@
 #pragma once
+#include "PlatformFiles.h"
 #include "ProductTitle.h"
 
 #include <QString>
@@ -17,12 +18,7 @@ inline QString WindowTitle() { return productTitle() + QStringLiteral("－在线
 // matters, and its name is compared without regard to case.
 inline QString MarkerFile() { return QStringLiteral("NoMsg.dat"); }
 
-#ifdef Q_OS_WIN
-inline QString UpdaterProgram() { return QStringLiteral("update.exe"); }
-inline QString MainProgram() { return QStringLiteral("Kelvo.exe"); }
-#else
-inline QString UpdaterProgram() { return QStringLiteral("update"); }
-inline QString MainProgram() { return QStringLiteral("Kelvo"); }
-#endif
+inline QString UpdaterProgram() { return PlatformFiles::programFile(QStringLiteral("update")); }
+inline QString MainProgram() { return PlatformFiles::programFile(QStringLiteral("Kelvo")); }
 
 } // namespace UpdaterIdentity

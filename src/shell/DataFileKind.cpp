@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 #include "SpecialFileError.h"
 
 namespace {
@@ -20,10 +21,7 @@ QString extensionOf(const QString &path)
 
 QString relativeToConfig(const QString &configPath, QString value)
 {
-#ifndef Q_OS_WIN
-    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
-    return configPath + value;
+    return configPath + PlatformFiles::localPath(value);
 }
 
 } // namespace

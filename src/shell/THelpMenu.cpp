@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "IniFile.h"
+#include "PlatformFiles.h"
 #include "ShellRun.h"
 
 #include <QAction>
@@ -28,11 +29,7 @@ THelpMenu::THelpMenu(QMenu *menu, const QString &helpPath, QObject *parent)
 QString THelpMenu::DocumentPath(const QString &relative) const
 {
     // help.ini is written on Windows: its folders are separated by "\".
-    QString path = relative;
-#ifndef Q_OS_WIN
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
-    return m_helpPath + path;
+    return m_helpPath + PlatformFiles::localPath(relative);
 }
 
 void THelpMenu::HelpInit()

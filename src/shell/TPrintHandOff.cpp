@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FilePlaces.h"
 #include "IniFile.h"
+#include "PlatformFiles.h"
 #include "ShellRun.h"
 
 TPrintHandOff::TPrintHandOff(const QString &binPath)
@@ -17,11 +18,7 @@ QString TPrintHandOff::HandOffFile() const
 
 QString TPrintHandOff::PrintProgram() const
 {
-#ifdef Q_OS_WIN
-    return m_binPath + QStringLiteral("KelvoPrt.exe");
-#else
-    return m_binPath + QStringLiteral("KelvoPrt");
-#endif
+    return m_binPath + PlatformFiles::programFile(QStringLiteral("KelvoPrt"));
 }
 
 bool TPrintHandOff::HandOffToPrinter(const QString &path)

@@ -1,6 +1,7 @@
 #include "THttpGet.h"
 
 #include "THttpEngine.h"
+#include "PlatformFiles.h"
 #include "THttpTarget.h"
 
 #include <QDir>
@@ -16,11 +17,7 @@ THttpGet::~THttpGet() = default;
 
 QString THttpGet::PluginPath(const QString &binPath)
 {
-#ifdef Q_OS_WIN
-    return QDir(binPath).filePath(QStringLiteral("KelvoHttp.dll"));
-#else
-    return QDir(binPath).filePath(QStringLiteral("KelvoHttp.so"));
-#endif
+    return QDir(binPath).filePath(PlatformFiles::pluginFile(QStringLiteral("KelvoHttp")));
 }
 
 THttpEngine *THttpGet::Engine(QString *error)

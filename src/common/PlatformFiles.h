@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// How files and programs are named and kept on this platform: the few
+// differences that ordinary code needs, with one implementation per system
+// (PlatformFilesLinux.cpp, PlatformFilesWindows.cpp, chosen by the build).
+namespace PlatformFiles {
+
+// A program's file name from its bare name ("Kelvo" is "Kelvo.exe" on Windows).
+QString programFile(const QString &name);
+// A loadable plugin's file name from its bare name (".so" or ".dll").
+QString pluginFile(const QString &name);
+// A relative path as written by the Windows programs ("\" between folders)
+// in the form this system opens.
+QString localPath(const QString &windowsPath);
+// Writes the open file's buffers to the disk; 0 when done, else -1 and errno.
+int syncToDisk(int handle);
+// True when the folder's own access rights let this user change it.
+bool isFolderWritable(const QString &path);
+
+} // namespace PlatformFiles

@@ -1,0 +1,42 @@
+#include "PlatformFiles.h"
+
+#include <QFileInfo>
+
+#include <io.h>
+
+// Qt looks at a folder's access rights on NTFS only while this is non-zero.
+extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
+
+namespace PlatformFiles {
+
+QString programFile(const QString &name)
+{
+    return name + QStringLiteral(".exe");
+}
+
+QString pluginFile(const QString &name)
+{
+    return name + QStringLiteral(".dll");
+}
+
+QString localPath(const QString &windowsPath)
+{
+    return windowsPath;
+}
+
+int syncToDisk(int handle)
+{
+    return _commit(handle);
+}
+
+bool isFolderWritable(const QString &path)
+{
+    // Without it a folder under Program Files that only administrators may
+    // change reads as writable.
+    ++qt_ntfs_permission_lookup;
+    const bool writable = QFileInfo(path).isWritable();
+    --qt_ntfs_permission_lookup;
+    return writable;
+}
+
+} // namespace PlatformFiles
