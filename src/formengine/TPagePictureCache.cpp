@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QEvent>
 #include <QObject>
+#include <QScreen>
 
 #include <algorithm>
 #include <future>
@@ -150,15 +151,17 @@ bool heldAnywhere(const QString &path)
 }
 
 // Sets a page's picture as the page paints for the first time, then goes.
-// The first page of a view is read ahead on a thread of its own while the
-// rest of the view is built, unless a document of its kind holds it already.
+// The pages of a view that start within the screen's height are read ahead,
+// each on a thread of its own, while the rest of the view is built, unless a
+// document of their kind holds their picture already.
 class PictureOnFirstPaint : public QObject {
 public:
     PictureOnFirstPaint(QLabel *page, const QString &path) : QObject(page), m_path(path)
     {
         page->installEventFilter(this);
         const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        if (page->y() != 0 || page->size().isEmpty() || heldAnywhere(file) || RegularFile::isSpecial(file))
+        const QScreen *screen = page->screen();
+        if (!screen || page->y() >= screen->availableGeometry().height() || page->size().isEmpty() || heldAnywhere(file) || RegularFile::isSpecial(file))
             return;
         const QSize pixels = (QSizeF(page->size()) * page->devicePixelRatioF()).toSize();
         m_early = std::async(std::launch::async, [file, pixels] { return HalfGreyPng::read(file, pixels); });
