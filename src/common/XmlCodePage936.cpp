@@ -111,4 +111,10 @@ void registerXmlCodePage936()
     xmlNewCharEncodingHandler("GBK", fromCodePage, toCodePage);
 }
 
+#else
+
+void registerXmlCodePage936()
+{
+}
+
 #endif

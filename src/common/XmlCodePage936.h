@@ -1,8 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
-#ifdef Q_OS_WIN
 // libxml2 for Windows is built without iconv: this gives it "GBK" (and so
-// its alias "GB2312") as code page 936. Called once after xmlInitParser().
+// its alias "GB2312") as code page 936. Called once after xmlInitParser();
+// where libxml2 converts through iconv it does nothing.
 void registerXmlCodePage936();
-#endif

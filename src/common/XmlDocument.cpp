@@ -173,9 +173,7 @@ void kelvoInitXml()
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
-#ifdef Q_OS_WIN
         registerXmlCodePage936();
-#endif
         // "GB2312" as the Windows platform writes it: code page 936. Never
         // call xmlCleanupParser(): it drops this alias.
         xmlAddEncodingAlias("GBK", "GB2312");

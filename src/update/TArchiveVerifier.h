@@ -1,14 +1,10 @@
 #pragma once
+#include "Sha256Digest.h"
 #include "TPieceWorker.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#ifdef Q_OS_WIN
-#include <sodium.h>
-#else
-#include <openssl/types.h>
-#endif
 
 // The digest an archive's signature covers, worked out over bytes fed in
 // pieces as they arrive from the network or the disk: SHA-256 runs on a
@@ -41,15 +37,6 @@ public:
     static QByteArray SignedMessage(const QString &name, const QByteArray &digest);
 
 private:
-#ifdef Q_OS_WIN
-    // No OpenSSL is built for Windows: libsodium's SHA-256.
-    using DigestContext = crypto_hash_sha256_state;
-#else
-    using DigestContext = EVP_MD_CTX;
-#endif
-    struct DigestContextFree {
-        void operator()(DigestContext *context) const;
-    };
     // On the hashing thread, or on this one once that has ended.
     bool startDigest();
 
@@ -58,7 +45,7 @@ private:
     QByteArray m_publicKey;
     bool m_finished = false;
     QByteArray m_digest;
-    std::unique_ptr<DigestContext, DigestContextFree> m_context;
+    std::unique_ptr<Sha256Digest> m_context;
     bool m_started = false;
     std::unique_ptr<TPieceWorker> m_hashing;
 };
