@@ -17,5 +17,8 @@ QString localPath(const QString &windowsPath);
 int syncToDisk(int handle);
 // True when the folder's own access rights let this user change it.
 bool isFolderWritable(const QString &path);
+// True where the picture-page viewer KelvoWeb is built; where no Web engine
+// is (Windows), the user's default browser shows the page instead.
+bool hasPictureViewer();
 
 } // namespace PlatformFiles

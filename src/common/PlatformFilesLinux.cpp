@@ -33,4 +33,9 @@ bool isFolderWritable(const QString &path)
     return QFileInfo(path).isWritable();
 }
 
+bool hasPictureViewer()
+{
+    return true;
+}
+
 } // namespace PlatformFiles

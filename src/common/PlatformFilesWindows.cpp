@@ -39,4 +39,9 @@ bool isFolderWritable(const QString &path)
     return writable;
 }
 
+bool hasPictureViewer()
+{
+    return false;
+}
+
 } // namespace PlatformFiles

@@ -1,5 +1,7 @@
 #include "ShellRun.h"
 
+#include "DesktopOpener.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -35,24 +37,6 @@ ShellRun::AssociationLookup &associationLookup()
     return lookup;
 }
 
-#ifndef Q_OS_WIN
-// One answer of xdg-mime, "" when it gives none.
-QString askXdgMime(const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (program.isEmpty())
-        return QString();
-    QProcess query;
-    query.start(program, arguments);
-    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
-        query.kill();
-        query.waitForFinished(1000);
-        return QString();
-    }
-    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
-}
-#endif
-
 } // namespace
 
 void ShellRun::setDocumentOpener(DocumentOpener opener)
@@ -69,17 +53,7 @@ bool ShellRun::hasAssociatedProgram(const QString &path)
 {
     if (associationLookup())
         return associationLookup()(path);
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return true;
-#else
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
-        return true;
-    const QString type = askXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), path});
-    if (type.isEmpty())
-        return true;
-    return !askXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
-#endif
+    return DesktopOpener::hasDefaultProgram(path);
 }
 
 bool ShellRun::startProgram(const QString &program, const QStringList &arguments,
@@ -103,11 +77,5 @@ bool ShellRun::openDocument(const QString &path)
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)))
         return true;
-#ifdef Q_OS_WIN
-    return false;
-#else
-    // A platform plugin without desktop services (offscreen, minimal) or no
-    // GUI application at all: the desktop's opener is started directly.
-    return startProgram(QStringLiteral("xdg-open"), {absolute}, QString());
-#endif
+    return DesktopOpener::openDirectly(absolute);
 }

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ErrorGuard.h"
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 #include "RegularFile.h"
 #include "THttpGet.h"
 #include "TPicturePage.h"
@@ -39,11 +40,7 @@ const char *const NoteLines[] = {
 
 QString viewerProgram(const QString &binPath)
 {
-#ifdef Q_OS_WIN
-    return QDir(binPath).filePath(QStringLiteral("KelvoWeb.exe"));
-#else
-    return QDir(binPath).filePath(QStringLiteral("KelvoWeb"));
-#endif
+    return QDir(binPath).filePath(PlatformFiles::programFile(QStringLiteral("KelvoWeb")));
 }
 
 // The path with its extension (from the last "." of the file name) replaced.

@@ -1,5 +1,7 @@
 #include "TPicturePage.h"
 
+#include "PlatformFiles.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -7,9 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#ifdef Q_OS_WIN
 #include <QDesktopServices>
-#endif
 
 namespace {
 constexpr int ViewerEndMs = 3000;
@@ -56,16 +56,16 @@ void TPicturePage::Navigate(const QByteArray &url)
 {
     m_url = url;
     m_loaded = false;
-#ifdef Q_OS_WIN
-    // No Web engine is built for Windows: the user's default browser shows the page.
-    const bool opened = QDesktopServices::openUrl(QUrl::fromEncoded(url));
-    m_loaded = opened;
-    SetStatus((opened ? QStringLiteral("图片页面已在默认浏览器中打开：")
-                      : QStringLiteral("无法在默认浏览器中打开图片页面："))
-              + QString::fromUtf8(url));
-    emit Loaded(opened, url);
-    return;
-#endif
+    if (!PlatformFiles::hasPictureViewer()) {
+        // No Web engine is built here: the user's default browser shows the page.
+        const bool opened = QDesktopServices::openUrl(QUrl::fromEncoded(url));
+        m_loaded = opened;
+        SetStatus((opened ? QStringLiteral("图片页面已在默认浏览器中打开：")
+                          : QStringLiteral("无法在默认浏览器中打开图片页面："))
+                  + QString::fromUtf8(url));
+        emit Loaded(opened, url);
+        return;
+    }
     SetStatus(QStringLiteral("正在打开图片页面：") + QString::fromUtf8(url));
     if (m_viewer && m_viewer->state() == QProcess::Running) {
         m_viewer->write("open " + url + '\n');

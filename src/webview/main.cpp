@@ -5,18 +5,14 @@
 #include <QUrl>
 
 #include <cstdio>
-#ifndef Q_OS_WIN
 #include <unistd.h>
-#endif
 
 // KelvoWeb <url>: shows the page for Kelvo's picture-page tab; see TWebViewer.
 int main(int argc, char **argv)
 {
-#ifndef Q_OS_WIN
     // The engine's sandbox refuses to run as root; a normal user keeps it.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
     // The engine wants it before the application object; here it costs only
     // the viewer's own start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
