@@ -2,16 +2,13 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
-
 // One running instance per program and per user: a lock file in the user's
 // runtime folder. A lock left by a crashed instance is taken over.
 // On Unix the lock is an flock() on that file, which the kernel drops when
 // the process ends however it ends. On Windows the lock file is held open
 // for no one else (the system closes it with the process), and a named
 // instance also registers the global atom of its name, as other programs
-// look for it; an atom a crashed instance left is taken over. Elsewhere it
-// is a QLockFile with stale detection by process id.
+// look for it; an atom a crashed instance left is taken over.
 class SingleInstance {
 public:
     enum class Result { Acquired, Held, Unavailable };
@@ -34,12 +31,11 @@ public:
 private:
     QString m_name;
     QString m_path;   // a lock of its own path, else one in the runtime folder
-#ifdef Q_OS_UNIX
-    int m_fd = -1;
-#elif defined(Q_OS_WIN)
-    void *m_file = nullptr;
-    unsigned short m_atom = 0;
-#else
-    std::unique_ptr<QLockFile> m_lock;
-#endif
+    // The lock while it is held, as the system keeps it
+    // (SingleInstanceLinux.cpp, SingleInstanceWindows.cpp).
+    struct Held;
+    struct HeldFree {
+        void operator()(Held *held) const;
+    };
+    std::unique_ptr<Held, HeldFree> m_held;
 };

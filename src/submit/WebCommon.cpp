@@ -5,13 +5,6 @@
 
 #include <QDir>
 
-#ifdef Q_OS_WIN
-#include <QLibrary>
-#include <windows.h>
-#include <mapi.h>
-#include <vector>
-#endif
-
 namespace {
 
 // The trimming of the original platform: only characters up to 0x20, so that
