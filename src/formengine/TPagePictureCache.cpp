@@ -12,9 +12,11 @@
 #include <QEvent>
 #include <QObject>
 #include <QScreen>
+#include <QSet>
 
 #include <algorithm>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +152,23 @@ bool heldAnywhere(const QString &path)
     return false;
 }
 
+// The files being read ahead, or read and not yet shown: one page each, so
+// that documents opened one after another, hidden before they paint, do not
+// each hold a picture of their own.
+QSet<QString> &readingAhead()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+bool readsAhead(const QLabel *page, const QString &file)
+{
+    const QScreen *screen = page->screen();
+    if (!screen || page->y() >= screen->availableGeometry().height() || page->size().isEmpty())
+        return false;
+    return !heldAnywhere(file) && !readingAhead().contains(file) && !RegularFile::isSpecial(file);
+}
+
 // Sets a page's picture as the page paints for the first time, then goes.
 // The pages of a view that start within the screen's height are read ahead,
 // each on a thread of its own, while the rest of the view is built, unless a
@@ -160,12 +179,15 @@ public:
     {
         page->installEventFilter(this);
         const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        const QScreen *screen = page->screen();
-        if (!screen || page->y() >= screen->availableGeometry().height() || page->size().isEmpty() || heldAnywhere(file) || RegularFile::isSpecial(file))
+        if (!readsAhead(page, file))
             return;
+        readingAhead().insert(file);
+        m_aheadFile = file;
         const QSize pixels = (QSizeF(page->size()) * page->devicePixelRatioF()).toSize();
         m_early = std::async(std::launch::async, [file, pixels] { return HalfGreyPng::read(file, pixels); });
     }
+
+    ~PictureOnFirstPaint() override { readingAhead().remove(m_aheadFile); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -175,6 +197,7 @@ protected:
         auto *page = static_cast<QLabel *>(watched);
         page->removeEventFilter(this);
         QImage early = m_early.valid() ? m_early.get() : QImage();
+        readingAhead().remove(std::exchange(m_aheadFile, QString()));
         const QPixmap picture = held(m_path, page->size(), page->devicePixelRatioF(), page, std::move(early));
         if (!picture.isNull())
             page->setPixmap(picture);
@@ -185,6 +208,7 @@ protected:
 private:
     QString m_path;
     std::future<QImage> m_early;
+    QString m_aheadFile;
 };
 
 void release(const Key &key)
