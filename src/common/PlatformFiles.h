@@ -15,6 +15,8 @@ QString pluginFile(const QString &name);
 QString localPath(const QString &windowsPath);
 // Writes the open file's buffers to the disk; 0 when done, else -1 and errno.
 int syncToDisk(int handle);
+// Writes the named file's bytes to the disk; true when done.
+bool syncFileAt(const QString &path);
 // True when the folder's own access rights let this user change it.
 bool isFolderWritable(const QString &path);
 // True where the picture-page viewer KelvoWeb is built; where no Web engine

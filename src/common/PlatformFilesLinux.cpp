@@ -1,7 +1,9 @@
 #include "PlatformFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace PlatformFiles {
@@ -26,6 +28,16 @@ QString localPath(const QString &windowsPath)
 int syncToDisk(int handle)
 {
     return ::fsync(handle);
+}
+
+bool syncFileAt(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 bool isFolderWritable(const QString &path)

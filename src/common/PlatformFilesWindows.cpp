@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <io.h>
@@ -27,6 +28,12 @@ QString localPath(const QString &windowsPath)
 int syncToDisk(int handle)
 {
     return _commit(handle);
+}
+
+bool syncFileAt(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.flush();
 }
 
 bool isFolderWritable(const QString &path)

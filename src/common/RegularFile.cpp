@@ -9,11 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 SpecialFileError::SpecialFileError(const QString &path)
     : KelvoError(QStringLiteral("%1 不是普通文件（而是管道、设备或套接字），程序不能读写它。")
@@ -67,93 +62,6 @@ RegularFile::Status readOpened(QFile &file, QByteArray *bytes, QString *error, c
 }
 
 } // namespace
-
-#ifdef Q_OS_UNIX
-
-// Opened without blocking, so that a pipe without a writer cannot hold the
-// program, and looked at through the open descriptor, so that what is read is
-// what was checked.
-RegularFile::Status RegularFile::open(const QString &path, QFile *file, QString *error)
-{
-    file->close();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT || code == ENOTDIR)
-            return Status::Missing;
-        if (code == ENXIO)
-            throw SpecialFileError(path);   // a socket, a device without a driver
-        if (error)
-            *error = systemText(code);
-        return Status::Unreadable;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int code = errno;
-        ::close(fd);
-        if (error)
-            *error = systemText(code);
-        return Status::Unreadable;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        if (error)
-            *error = systemText(EISDIR);
-        return Status::Unreadable;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw SpecialFileError(path);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (error)
-            *error = file->errorString();
-        return Status::Unreadable;
-    }
-    return Status::Read;
-}
-
-bool RegularFile::isSpecial(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
-        && !S_ISDIR(info.st_mode);
-}
-
-#else
-
-RegularFile::Status RegularFile::open(const QString &path, QFile *file, QString *error)
-{
-    file->close();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return Status::Missing;
-    if (info.isDir()) {
-        if (error)
-            *error = systemText(EISDIR);
-        return Status::Unreadable;
-    }
-    if (!info.isFile())
-        throw SpecialFileError(path);
-    file->setFileName(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file->errorString();
-        return Status::Unreadable;
-    }
-    return Status::Read;
-}
-
-bool RegularFile::isSpecial(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isFile() && !info.isDir();
-}
-
-#endif
 
 RegularFile::Status RegularFile::read(const QString &path, QByteArray *bytes, QString *error,
                                       const QByteArray *known)

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 #include "TLineFile.h"
 #include "TUpdateNames.h"
 #include "UpdateMarker.h"
@@ -13,10 +14,6 @@
 
 #include <filesystem>
 #include <system_error>
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -25,17 +22,7 @@ constexpr qint64 SliceBytes = 1 << 20;
 // The file's bytes are on the disk before a rename makes them the new file.
 bool syncFile(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
-#else
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.flush();
-#endif
+    return PlatformFiles::syncFileAt(path);
 }
 
 struct Planned {
