@@ -17,6 +17,12 @@ QString localPath(const QString &windowsPath);
 int syncToDisk(int handle);
 // Writes the named file's bytes to the disk; true when done.
 bool syncFileAt(const QString &path);
+// Takes the room for a file of this size at once where the file system can;
+// else (or on failure) the file grows as it is written.
+void reserveRoom(int handle, quint64 bytes);
+// Sets the disk to write these bytes of the open file now, without waiting
+// for it; where the system has no such call, nothing.
+void startWriting(int handle, qint64 from, qint64 length);
 // True when the folder's own access rights let this user change it.
 bool isFolderWritable(const QString &path);
 // True where the picture-page viewer KelvoWeb is built; where no Web engine

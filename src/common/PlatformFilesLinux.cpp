@@ -30,6 +30,16 @@ int syncToDisk(int handle)
     return ::fsync(handle);
 }
 
+void reserveRoom(int handle, quint64 bytes)
+{
+    ::fallocate(handle, 0, 0, off_t(bytes));
+}
+
+void startWriting(int handle, qint64 from, qint64 length)
+{
+    ::sync_file_range(handle, from, length, SYNC_FILE_RANGE_WRITE);
+}
+
 bool syncFileAt(const QString &path)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -30,6 +30,19 @@ int syncToDisk(int handle)
     return _commit(handle);
 }
 
+void reserveRoom(int handle, quint64 bytes)
+{
+    Q_UNUSED(handle);
+    Q_UNUSED(bytes);
+}
+
+void startWriting(int handle, qint64 from, qint64 length)
+{
+    Q_UNUSED(handle);
+    Q_UNUSED(from);
+    Q_UNUSED(length);
+}
+
 bool syncFileAt(const QString &path)
 {
     QFile file(path);

@@ -1,11 +1,9 @@
 #include "TUnpackedFile.h"
 
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 
 #include <libdeflate.h>
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace {
 
@@ -21,15 +19,11 @@ TUnpackedFile::TUnpackedFile(const QString &path, quint64 expectedSize, qint64 l
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw KelvoError(QStringLiteral("%1: %2").arg(path, m_file.errorString()));
-#ifdef Q_OS_LINUX
     // The room taken at once costs the writing, and making it durable, less
     // than room found page by page. Where the file system cannot, the file
     // grows as it is written.
     if (expectedSize > 0 && expectedSize <= MaxReservedBytes)
-        ::fallocate(m_file.handle(), 0, 0, off_t(expectedSize));
-#else
-    Q_UNUSED(expectedSize);
-#endif
+        PlatformFiles::reserveRoom(m_file.handle(), expectedSize);
     for (QByteArray &slice : m_slices)
         slice.resize(SliceBytes);
     m_writing = std::make_unique<TPieceWorker>([this](const QByteArray &piece) { return writeOut(piece); },
@@ -82,12 +76,10 @@ bool TUnpackedFile::writeOut(const QByteArray &piece)
         return false;
     }
     m_written += piece.size();
-#ifdef Q_OS_LINUX
     if (m_written - m_started >= StartEveryBytes) {
-        ::sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+        PlatformFiles::startWriting(m_file.handle(), m_started, m_written - m_started);
         m_started = m_written;
     }
-#endif
     return true;
 }
 
