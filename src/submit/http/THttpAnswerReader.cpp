@@ -275,13 +275,20 @@ bool THttpAnswerReader::ReadBody()
         m_pending.clear();
         return false;   // the rest comes with the next bytes or the end
     }
+    return TakeCounted(Step::Finished);
+}
+
+// Up to the m_length bytes still owed from what has arrived; once all of them
+// are in, the reading goes on with next.
+bool THttpAnswerReader::TakeCounted(Step next)
+{
     const qsizetype take = qsizetype(qMin<qint64>(m_length, m_pending.size()));
     if (!AddBody(m_pending.constData(), take))
         return false;
     m_pending.remove(0, take);
     m_length -= take;
     if (m_length == 0)
-        m_step = Step::Finished;
+        m_step = next;
     return true;
 }
 
@@ -318,14 +325,7 @@ bool THttpAnswerReader::ReadChunkData()
 {
     if (m_pending.isEmpty())
         return false;
-    const qsizetype take = qsizetype(qMin<qint64>(m_length, m_pending.size()));
-    if (!AddBody(m_pending.constData(), take))
-        return false;
-    m_pending.remove(0, take);
-    m_length -= take;
-    if (m_length == 0)
-        m_step = Step::ChunkEnd;
-    return true;
+    return TakeCounted(Step::ChunkEnd);
 }
 
 bool THttpAnswerReader::ReadChunkEnd()

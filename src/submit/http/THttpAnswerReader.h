@@ -50,6 +50,7 @@ private:
     bool ReadBody();
     bool ReadChunkSize();
     bool ReadChunkData();
+    bool TakeCounted(Step next);
     bool ReadChunkEnd();
     bool ReadTrailer();
     bool AddBody(const char *data, qsizetype size);
