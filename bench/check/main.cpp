@@ -3,6 +3,7 @@
 // once before. The sample application is checked with its print layout (the
 // continuation sheets); the 5000 controls of a generated template with their
 // rules, needs and characters.
+#include "../BenchFigures.h"
 #include "DataFile.h"
 #include "DataFileKind.h"
 #include "LoadView.h"
@@ -25,24 +26,6 @@
 namespace {
 
 const QString kStage = QStringLiteral(KELVO_STAGE_DIR);
-
-double medianMs(int rounds, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms, double target)
-{
-    std::printf("%-52s %8.2f ms   target < %.0f ms   %s\n", what, ms, target, ms < target ? "PASS" : "MISS");
-}
 
 // A template of controls on pages of 50: edits with each rule, memos, lists,
 // dates, pictures; every tenth field required.
@@ -96,16 +79,16 @@ int main(int argc, char **argv)
     ReadDataFile(QFileInfo(kinds.at(0).TemplatePath).path() + QStringLiteral("/dataprint.ini"),
                  kStage + QStringLiteral("/data/sample-drug.dda"), sample);
     check.checkData(0, sample);   // the template read once, as the program does
-    const double sampleMs = medianMs(21, [&] { check.checkData(0, sample); });
-    report("check of the sample application (with print layout)", sampleMs, 5);
+    const double sampleMs = BenchFigures::medianMs(21, [&] { check.checkData(0, sample); });
+    BenchFigures::reportMs("check of the sample application (with print layout)", sampleMs, 5);
 
     QTemporaryDir dir;
     TFormData large;
     const QString templatePath = writeLargeTemplate(dir.path(), 4900, large);
     const TFormCheck largeCheck(ReadTemplateControls(templatePath));
     int problems = 0;
-    const double largeMs = medianMs(11, [&] { problems = int(largeCheck.run(large).size()); });
-    report("check of a 5000-control template (4900 + 98 pages)", largeMs, 100);
+    const double largeMs = BenchFigures::medianMs(11, [&] { problems = int(largeCheck.run(large).size()); });
+    BenchFigures::reportMs("check of a 5000-control template (4900 + 98 pages)", largeMs, 100);
     std::printf("  (%d problems found in the large form)\n", problems);
     return 0;
 }

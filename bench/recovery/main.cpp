@@ -4,6 +4,7 @@
 // which writes the copy and its description to disk (each synced and renamed
 // into place). Only the first part holds up typing; the second is shown for
 // what it costs the disk.
+#include "../BenchFigures.h"
 #include "DataFile.h"
 #include "DataFileKind.h"
 #include "LoadView.h"
@@ -23,27 +24,6 @@
 namespace {
 
 const QString kStage = QStringLiteral(KELVO_STAGE_DIR);
-
-double medianMs(int rounds, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char *what, double ms, double target)
-{
-    if (target > 0)
-        std::printf("%-52s %8.2f ms   target < %.0f ms   %s\n", what, ms, target, ms < target ? "PASS" : "MISS");
-    else
-        std::printf("%-52s %8.2f ms\n", what, ms);
-}
 
 } // namespace
 
@@ -71,13 +51,13 @@ int main(int argc, char **argv)
     store.writeCopy(1);   // the field map read once, as the program has read it at Open
     store.waitForWrites();
 
-    const double windowMs = medianMs(51, [&] { store.writeCopy(1); });
+    const double windowMs = BenchFigures::medianMs(51, [&] { store.writeCopy(1); });
     store.waitForWrites();
-    report("recovery copy of the sample application, window's thread", windowMs, 5);
-    const double wholeMs = medianMs(21, [&] {
+    BenchFigures::reportMs("recovery copy of the sample application, window's thread", windowMs, 5);
+    const double wholeMs = BenchFigures::medianMs(21, [&] {
         store.writeCopy(1);
         store.waitForWrites();
     });
-    report("the same copy written to disk (store's thread)", wholeMs, 0);
+    BenchFigures::reportMs("the same copy written to disk (store's thread)", wholeMs);
     return 0;
 }

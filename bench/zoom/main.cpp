@@ -4,6 +4,7 @@
 // frame painted), alternating between zooms as a user steps; and the
 // process's memory with the view settled at 100 % against 200 %, each in a
 // process of its own.
+#include "../BenchFigures.h"
 #include "DataFile.h"
 #include "LoadView.h"
 #include "TFormData.h"
@@ -101,11 +102,8 @@ int main(int argc, char **argv)
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("%-52s %8.2f ms   target < 50 ms   %s\n", "zoom change of the sample application (median)", median,
-                median < 50 ? "PASS" : "MISS");
-    std::printf("%-52s %8.2f ms\n", "  slowest change", times.back());
+    BenchFigures::reportMs("zoom change of the sample application (median)", BenchFigures::median(times), 50);
+    BenchFigures::reportMs("  slowest change", *std::max_element(times.begin(), times.end()));
 
     const long at100 = memoryOf(100);
     const long at200 = memoryOf(200);
