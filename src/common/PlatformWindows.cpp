@@ -2,6 +2,9 @@
 
 #ifdef Q_OS_WIN
 
+#include "PlatformMessageFilter.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -13,6 +16,11 @@
 namespace {
 
 const wchar_t *const ClassProperty = L"KelvoWindowClass";
+// The main window's caption names the document shown maximized in it: the
+// title it is found by travels beside it.
+const wchar_t *const TitleProperty = L"KelvoWindowTitle";
+// How long a hand-over waits for a busy window to take the file.
+constexpr UINT HandOverAnswerMs = 2000;
 
 std::wstring wide(const QString &text)
 {
@@ -40,18 +48,23 @@ struct Search {
     QString className;
     QString title;
     ATOM atom = 0;
+    ATOM titleAtom = 0;
     HWND found = nullptr;
 };
+
+bool hasAtom(HWND hwnd, const wchar_t *property, ATOM atom)
+{
+    return atom != 0 && reinterpret_cast<ULONG_PTR>(GetPropW(hwnd, property)) == atom;
+}
 
 BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data)
 {
     auto *search = reinterpret_cast<Search *>(data);
-    if (windowText(hwnd) != search->title)
+    if (!hasAtom(hwnd, TitleProperty, search->titleAtom) && windowText(hwnd) != search->title)
         return TRUE;
     const bool classMatches = search->className.isEmpty()
         || windowClass(hwnd) == search->className
-        || (search->atom != 0
-            && reinterpret_cast<ULONG_PTR>(GetPropW(hwnd, ClassProperty)) == search->atom);
+        || hasAtom(hwnd, ClassProperty, search->atom);
     if (!classMatches)
         return TRUE;
     search->found = hwnd;
@@ -72,6 +85,7 @@ HWND locate(const QString &className, const QString &title)
     search.className = className;
     search.title = title;
     search.atom = GlobalFindAtomW(cls.c_str());
+    search.titleAtom = GlobalFindAtomW(text.c_str());
     if (search.atom == 0)
         return nullptr;
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
@@ -106,6 +120,8 @@ PlatformWindows::~PlatformWindows()
     const QList<QWidget *> windows = m_published.keys();
     for (QWidget *window : windows)
         withdrawWindow(window);
+    if (m_messages && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(m_messages.get());
 }
 
 void PlatformWindows::registerInstallation(const QString &rootPath, const QString &version)
@@ -147,7 +163,6 @@ bool PlatformWindows::isSimplifiedChineseSystem()
 
 void PlatformWindows::publishWindow(QWidget *window, const QString &className, const QString &title)
 {
-    Q_UNUSED(title); // Windows finds a window by its own title text.
     if (!window || className.isEmpty())
         return;
     withdrawWindow(window);
@@ -164,7 +179,19 @@ void PlatformWindows::publishWindow(QWidget *window, const QString &className, c
     entry.window = window;
     entry.handle = reinterpret_cast<quintptr>(hwnd);
     entry.atom = atom;
+    const std::wstring text = wide(title);
+    entry.titleAtom = text.empty() ? ATOM(0) : GlobalAddAtomW(text.c_str());
+    if (entry.titleAtom != 0 && !SetPropW(hwnd, TitleProperty, reinterpret_cast<HANDLE>(ULONG_PTR(entry.titleAtom)))) {
+        GlobalDeleteAtom(entry.titleAtom);
+        entry.titleAtom = 0;
+    }
     m_published.insert(window, entry);
+    if (!m_messages && QCoreApplication::instance()) {
+        m_messages = std::make_unique<PlatformMessageFilter>();
+        QCoreApplication::instance()->installNativeEventFilter(m_messages.get());
+    }
+    if (m_messages)
+        m_messages->addWindow(entry.handle, window);
 }
 
 void PlatformWindows::withdrawWindow(QWidget *window)
@@ -173,9 +200,15 @@ void PlatformWindows::withdrawWindow(QWidget *window)
     if (it == m_published.end())
         return;
     const HWND hwnd = reinterpret_cast<HWND>(it->handle);
-    if (it->window && IsWindow(hwnd))
+    if (it->window && IsWindow(hwnd)) {
         RemovePropW(hwnd, ClassProperty);
+        RemovePropW(hwnd, TitleProperty);
+    }
+    if (m_messages)
+        m_messages->removeWindow(it->handle);
     GlobalDeleteAtom(it->atom);
+    if (it->titleAtom != 0)
+        GlobalDeleteAtom(it->titleAtom);
     m_published.erase(it);
 }
 
@@ -192,6 +225,32 @@ bool PlatformWindows::sendClose(const QString &className, const QString &title)
     // Returns once the window has handled it, questions and all.
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
     return true;
+}
+
+bool PlatformWindows::sendOpenFile(const QString &className, const QString &title,
+                                   const QString &path)
+{
+    const HWND hwnd = locate(className, title);
+    if (!hwnd)
+        return false;
+    const std::wstring text = wide(QDir::toNativeSeparators(path));
+    if (text.empty() || text.size() > size_t(PlatformMessageFilter::MaxPathLength))
+        return false;
+    // This start is the one the user just made, so it may give the window
+    // it hands its file to the right to come to the front.
+    DWORD process = 0;
+    if (GetWindowThreadProcessId(hwnd, &process) != 0)
+        AllowSetForegroundWindow(process);
+    COPYDATASTRUCT copy = {};
+    copy.dwData = PlatformMessageFilter::OpenFileTag;
+    copy.cbData = DWORD(text.size() * sizeof(wchar_t));
+    copy.lpData = const_cast<wchar_t *>(text.data());
+    DWORD_PTR answer = 0;
+    // A window that hangs is given up on rather than waited for.
+    if (!SendMessageTimeoutW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                             SMTO_ABORTIFHUNG, HandOverAnswerMs, &answer))
+        return false;
+    return answer == DWORD_PTR(PlatformMessageFilter::Taken);
 }
 
 bool PlatformWindows::postClose(const QString &className, const QString &title)
