@@ -16,7 +16,7 @@ constexpr qint64 CopyPieceBytes = 1 << 20;
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
-    throw KelvoError(QStringLiteral("%1: %2").arg(path, reason));
+    throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), reason));
 }
 
 // QSaveFile ignores a failing sync, and a failing flush inside commit();

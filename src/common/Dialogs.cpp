@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "PlatformFiles.h"
 
 #include <QRegularExpression>
 
@@ -216,7 +217,7 @@ Dialogs::Answer showBox(QMessageBox::Icon icon, const QString &text, const QStri
 bool confirmReplace(QWidget *parent, const QString &path)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("确认另存为"),
-                    QStringLiteral("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("%1 已存在。\n要替换它吗？").arg(PlatformFiles::displayPath(path)),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     addButtons(box, Dialogs::Buttons::YesNo, true);

@@ -13,6 +13,10 @@ QString pluginFile(const QString &name);
 // A relative path as written by the Windows programs ("\" between folders)
 // in the form this system opens.
 QString localPath(const QString &windowsPath);
+// A path as the user reads it, in captions, messages and the log: with this
+// system's separators ("\\" on Windows). What files and settings store keeps
+// its own form.
+QString displayPath(const QString &path);
 // Writes the open file's buffers to the disk; 0 when done, else -1 and errno.
 int syncToDisk(int handle);
 // Writes the named file's bytes to the disk; true when done.

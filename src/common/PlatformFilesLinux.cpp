@@ -25,6 +25,11 @@ QString localPath(const QString &windowsPath)
     return path;
 }
 
+QString displayPath(const QString &path)
+{
+    return path;
+}
+
 int syncToDisk(int handle)
 {
     return ::fsync(handle);

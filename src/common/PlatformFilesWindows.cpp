@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +24,11 @@ QString pluginFile(const QString &name)
 QString localPath(const QString &windowsPath)
 {
     return windowsPath;
+}
+
+QString displayPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 int syncToDisk(int handle)

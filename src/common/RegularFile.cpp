@@ -1,4 +1,5 @@
 #include "RegularFile.h"
+#include "PlatformFiles.h"
 
 #include "SpecialFileError.h"
 
@@ -12,7 +13,7 @@
 
 SpecialFileError::SpecialFileError(const QString &path)
     : KelvoError(QStringLiteral("%1 不是普通文件（而是管道、设备或套接字），程序不能读写它。")
-                     .arg(QDir::toNativeSeparators(path)))
+                     .arg(PlatformFiles::displayPath(path)))
 {
 }
 

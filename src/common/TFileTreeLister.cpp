@@ -1,4 +1,5 @@
 #include "TFileTreeLister.h"
+#include "PlatformFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,7 +87,7 @@ QString TFileTreeLister::listingError(const QString &folder, bool *missing)
         return QString();
     if (missing)
         *missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    return QStringLiteral("无法列出文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder),
+    return QStringLiteral("无法列出文件夹“%1”：%2").arg(PlatformFiles::displayPath(folder),
                                                    QString::fromLocal8Bit(error.message().c_str()));
 }
 

@@ -1,5 +1,6 @@
 #include "XmlDocument.h"
 #include "XmlCodePage936.h"
+#include "PlatformFiles.h"
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
@@ -141,7 +142,7 @@ QString problemOf(int code)
 
 QString shownName(const QString &name)
 {
-    return QDir::toNativeSeparators(name);
+    return PlatformFiles::displayPath(name);
 }
 
 // A sentence in the user's language naming the document and what is wrong

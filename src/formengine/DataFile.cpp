@@ -1,4 +1,5 @@
 #include "DataFile.h"
+#include "PlatformFiles.h"
 
 #include "AtomicFile.h"
 #include "CertificateTitles.h"
@@ -23,7 +24,7 @@ namespace {
 KelvoError inDataFile(const QString &fileName, const KelvoError &error)
 {
     return KelvoError(QStringLiteral("数据文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), error.message()));
+                          .arg(PlatformFiles::displayPath(QFileInfo(fileName).absoluteFilePath()), error.message()));
 }
 
 bool isCertificatePath(const QString &path)

@@ -1,4 +1,5 @@
 #include "LoadView.h"
+#include "PlatformFiles.h"
 
 #include "CertificateTitles.h"
 #include "TCertificateTitles.h"
@@ -67,7 +68,7 @@ void inTemplate(const QString &templatePath, Work work)
     try {
         work();
     } catch (const KelvoError &e) {
-        throw KelvoError(QStringLiteral("视图模板“%1”：%2").arg(QDir::toNativeSeparators(templatePath), e.message()));
+        throw KelvoError(QStringLiteral("视图模板“%1”：%2").arg(PlatformFiles::displayPath(templatePath), e.message()));
     }
 }
 

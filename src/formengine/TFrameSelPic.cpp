@@ -1,4 +1,5 @@
 #include "TFrameSelPic.h"
+#include "PlatformFiles.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -197,7 +198,7 @@ void TFrameSelPic::SpeedButton1Click()
             return;
         }
         Dialogs::message(QStringLiteral("无法载入图片文件，请重试！\r\n%1\r\n%2")
-                             .arg(QDir::toNativeSeparators(path), problem));
+                             .arg(PlatformFiles::displayPath(path), problem));
         if (!self)
             return;
     }

@@ -1,4 +1,5 @@
 #include "TFrmPicture.h"
+#include "PlatformFiles.h"
 
 #include "ProductTitle.h"
 
@@ -21,7 +22,7 @@ TFrmPicture::TFrmPicture(const QPixmap &picture, const QString &path, QWidget *o
 {
     setObjectName(QStringLiteral("TFrmPicture"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QDir::toNativeSeparators(path), productTitle()));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(PlatformFiles::displayPath(path), productTitle()));
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(64, 64, 64));
     setPalette(dark);

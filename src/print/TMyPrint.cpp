@@ -10,6 +10,7 @@
 #include "TPrintKind.h"
 #include "TRvProject.h"
 #include "TRvSystem.h"
+#include "PlatformFiles.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -175,7 +176,7 @@ bool TMyPrint::picturesConfirmed()
             asked.insert(item.param.toLower());
             const QString name = item.label.isEmpty() ? item.param : item.label;
             const QString question = QStringLiteral("%1的图片无法读取：\r\n%2\r\n（%3）\r\n\r\n是否不打印该图片，继续打印？")
-                                         .arg(name, QDir::toNativeSeparators(path), problem);
+                                         .arg(name, PlatformFiles::displayPath(path), problem);
             if (Dialogs::question(question, productTitle(), Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
                 return false;
             m_project->SetParam(item.param, QString());
@@ -259,7 +260,7 @@ QString TMyPrint::nodeText(const XmlElement &root, const QStringList &steps) con
     try {
         return ElementPath::GetNodeText(root, steps);
     } catch (const KelvoError &e) {
-        throw KelvoError(QStringLiteral("数据文件“%1”：%2").arg(QDir::toNativeSeparators(m_dataPath), e.message()));
+        throw KelvoError(QStringLiteral("数据文件“%1”：%2").arg(PlatformFiles::displayPath(m_dataPath), e.message()));
     }
 }
 

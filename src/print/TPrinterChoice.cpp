@@ -1,5 +1,6 @@
 #include "TPrinterChoice.h"
 #include "Dialogs.h"
+#include "PlatformFiles.h"
 #include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -17,7 +18,7 @@ QString TPrinterChoice::caption(const QPrinter &printer)
     if (!canPrintOn(printer))
         return QStringLiteral("（没有安装打印机）");
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("PDF 文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName()));
+        return QStringLiteral("PDF 文件：%1").arg(PlatformFiles::displayPath(printer.outputFileName()));
     return printer.printerName();
 }
 

@@ -1,6 +1,7 @@
 #include "TRvProject.h"
 #include "KelvoError.h"
 #include "TRvSystem.h"
+#include "PlatformFiles.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +24,7 @@ void TRvProject::Open()
         throw KelvoError(QStringLiteral("没有指定报表项目文件，无法打开报表。"));
     const QFileInfo info(m_projectFile);
     if (!info.isFile())
-        throw KelvoError(QStringLiteral("报表项目文件不存在：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        throw KelvoError(QStringLiteral("报表项目文件不存在：%1").arg(PlatformFiles::displayPath(info.absoluteFilePath())));
     m_project = std::make_unique<ReportProject>(ReportProject::load(m_projectFile));
 }
 

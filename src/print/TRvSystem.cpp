@@ -6,6 +6,7 @@
 #include "TFrmPreview.h"
 #include "TFrmStatus.h"
 #include "TPrinterChoice.h"
+#include "PlatformFiles.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -157,12 +158,12 @@ void TRvSystem::printPages(QPrinter &target, const ReportLayout &layout)
     closeStatus();
     if (target.outputFormat() == QPrinter::PdfFormat)
         Dialogs::message(QStringLiteral("报表已写入 PDF 文件：\r\n%1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(target.outputFileName()).absoluteFilePath())));
+                             .arg(PlatformFiles::displayPath(QFileInfo(target.outputFileName()).absoluteFilePath())));
 }
 
 void TRvSystem::renderToPdf(const ReportLayout &layout, const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString shown = PlatformFiles::displayPath(QFileInfo(path).absoluteFilePath());
     // Written beside the target and renamed over it: a failed run leaves no
     // half-written file, and an existing one stays whole.
     AtomicFile file(path);

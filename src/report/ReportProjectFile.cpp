@@ -1,4 +1,5 @@
 #include "ReportProjectFile.h"
+#include "PlatformFiles.h"
 
 #include "KelvoError.h"
 #include "ReportProject.h"
@@ -20,7 +21,7 @@ public:
     [[noreturn]] void fail(const QString &what) const
     {
         throw KelvoError(QStringLiteral("报表工程文件 %1 格式错误：第 %2 页的 <%3> %4")
-                             .arg(QDir::toNativeSeparators(m_path))
+                             .arg(PlatformFiles::displayPath(m_path))
                              .arg(m_page + 1)
                              .arg(m_element.name(), what));
     }
@@ -188,7 +189,7 @@ private:
 
 [[noreturn]] void failFile(const QString &path, const QString &what)
 {
-    throw KelvoError(QStringLiteral("报表工程文件 %1 格式错误：%2").arg(QDir::toNativeSeparators(path), what));
+    throw KelvoError(QStringLiteral("报表工程文件 %1 格式错误：%2").arg(PlatformFiles::displayPath(path), what));
 }
 
 void readPage(ReportProject &project, const QString &path, const XmlElement &pageElement)
@@ -305,7 +306,7 @@ void writeItem(QXmlStreamWriter &w, const ReportItem &i)
 ReportProject ReportProjectFile::read(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw KelvoError(QStringLiteral("报表工程文件不存在：%1").arg(QDir::toNativeSeparators(path)));
+        throw KelvoError(QStringLiteral("报表工程文件不存在：%1").arg(PlatformFiles::displayPath(path)));
     const XmlDocument doc = XmlDocument::load(path);
     const XmlElement root = doc.root();
     if (root.isNull() || root.name() != QLatin1String("report"))

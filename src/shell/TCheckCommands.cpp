@@ -1,4 +1,5 @@
 #include "TCheckCommands.h"
+#include "PlatformFiles.h"
 
 #include "ControlTag.h"
 #include "Dialogs.h"
@@ -118,7 +119,7 @@ void TCheckCommands::ShowFileProblems(const QString &path, const QList<TFormProb
 {
     m_shown = nullptr;
     m_showsFile = true;
-    m_results->Show(path, path, problems);
+    m_results->Show(PlatformFiles::displayPath(path), path, problems);
     ShowPanel();
 }
 

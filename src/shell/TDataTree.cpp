@@ -1,5 +1,6 @@
 #include "TDataTree.h"
 #include "ProductTitle.h"
+#include "PlatformFiles.h"
 
 #include "DataFileKind.h"
 #include "Dialogs.h"
@@ -142,7 +143,7 @@ void TDataTree::DeleteFromTree()
         != Dialogs::Answer::Ok)
         return;
     if (QFileInfo(path).isFile() && QFile::remove(path))
-        m_main.SysLog().WriteLog(QStringLiteral("删除"), path);
+        m_main.SysLog().WriteLog(QStringLiteral("删除"), PlatformFiles::displayPath(path));
     else
         Dialogs::message(QStringLiteral("该文件无法删除，或者不存在！"));
     m_main.RefreshTree();

@@ -1,5 +1,6 @@
 #include "TDocManager.h"
 #include "ProductTitle.h"
+#include "PlatformFiles.h"
 
 #include "ControlTag.h"
 #include "DataFile.h"
@@ -353,7 +354,7 @@ bool TDocManager::OpenDataFile(const QString &path)
     }
     TDocument *document = child->Document();
     document->SetPath(path);
-    Log(QStringLiteral("打开"), path);
+    Log(QStringLiteral("打开"), PlatformFiles::displayPath(path));
     document->SetModified(false);
     EnableSave(false);
     CheckPictures(child);
@@ -410,7 +411,7 @@ void TDocManager::RestoreLeftCopies()
         const int kind = DataFileKind::KindOf(m_session.Kinds(), QStringLiteral("copy") + copy.extension);
         QString line = copy.path.isEmpty()
             ? (kind >= 0 ? m_session.Kinds().at(kind).MenuCaption : copy.extension) + QStringLiteral("（未命名）")
-            : QDir::toNativeSeparators(copy.path);
+            : PlatformFiles::displayPath(copy.path);
         if (copy.written.isValid())
             line += QStringLiteral("，%1的修改").arg(copy.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         if (copy.diskChanged)

@@ -1,4 +1,5 @@
 #include "TDocument.h"
+#include "PlatformFiles.h"
 
 #include "DataFileKind.h"
 #include "ProductTitle.h"
@@ -24,7 +25,7 @@ bool TDocument::Exported() const
 
 QString TDocument::Caption() const
 {
-    const QString name = Untitled() ? m_kindCaption : m_path;
+    const QString name = Untitled() ? m_kindCaption : PlatformFiles::displayPath(m_path);
     return m_modified ? name + QLatin1Char('*') : name;
 }
 
@@ -40,7 +41,7 @@ QString TDocument::TabText() const
 
 QString TDocument::TabHint() const
 {
-    return Untitled() ? m_templatePath : m_path;
+    return PlatformFiles::displayPath(Untitled() ? m_templatePath : m_path);
 }
 
 void TDocument::SetPath(const QString &path)

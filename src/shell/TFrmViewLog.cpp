@@ -1,5 +1,6 @@
 #include "TFrmViewLog.h"
 #include "ProductTitle.h"
+#include "PlatformFiles.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -192,7 +193,7 @@ void TFrmViewLog::BitBtn2Click()
     if (path.isEmpty())
         return;
     m_lines->SaveCopy(path);
-    m_log.WriteLog(QStringLiteral("保存"), QStringLiteral("日志（") + path + QStringLiteral("）"));
+    m_log.WriteLog(QStringLiteral("保存"), QStringLiteral("日志（") + PlatformFiles::displayPath(path) + QStringLiteral("）"));
 }
 
 void TFrmViewLog::showEvent(QShowEvent *event)

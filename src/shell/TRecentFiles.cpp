@@ -1,4 +1,5 @@
 #include "TRecentFiles.h"
+#include "PlatformFiles.h"
 
 #include "IniFile.h"
 #include "TextCodec.h"
@@ -81,7 +82,7 @@ QString TRecentFiles::ShortenPath(const QString &path)
 QString TRecentFiles::MenuCaption(int index, const QString &path)
 {
     // A "&" inside the path is shown as itself, not taken as an accelerator.
-    QString shown = ShortenPath(path);
+    QString shown = ShortenPath(PlatformFiles::displayPath(path));
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QLatin1Char('&') + QString::number(index + 1) + QStringLiteral("   ") + shown;
 }

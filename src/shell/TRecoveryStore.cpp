@@ -1,4 +1,5 @@
 #include "TRecoveryStore.h"
+#include "PlatformFiles.h"
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
@@ -230,7 +231,7 @@ QString TRecoveryStore::moveAside(const QStringList &files)
         if (first.isEmpty())
             first = shown;
     }
-    return QDir::toNativeSeparators(first);
+    return PlatformFiles::displayPath(first);
 }
 
 void TRecoveryStore::dropLeftCopies(const QList<LeftCopy> &copies)

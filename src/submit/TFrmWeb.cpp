@@ -58,7 +58,7 @@ QStringList readLines(const QString &path)
     QByteArray bytes;
     QString reason;
     if (RegularFile::read(path, &bytes, &reason) != RegularFile::Status::Read)
-        throw KelvoError(QStringLiteral("无法打开文件“%1”：%2").arg(QDir::toNativeSeparators(path),
+        throw KelvoError(QStringLiteral("无法打开文件“%1”：%2").arg(PlatformFiles::displayPath(path),
                                                                   reason.isEmpty() ? RegularFile::missingText() : reason));
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return TextCodec::decode(bytes).split(breaks);

@@ -29,7 +29,7 @@ THttpEngine *THttpGet::Engine(QString *error)
     QPluginLoader loader(path);
     auto *factory = qobject_cast<THttpEngineFactory *>(loader.instance());
     if (!factory) {
-        *error = QStringLiteral("无法载入网络模块“%1”：%2").arg(QDir::toNativeSeparators(path), loader.errorString());
+        *error = QStringLiteral("无法载入网络模块“%1”：%2").arg(PlatformFiles::displayPath(path), loader.errorString());
         return nullptr;
     }
     m_engine = factory->CreateEngine();

@@ -1,4 +1,5 @@
 #include "TSubmission.h"
+#include "PlatformFiles.h"
 
 #include "DataFile.h"
 #include "KelvoError.h"
@@ -60,7 +61,7 @@ TSubmission::TSubmission(TSubmitContext context)
 void TSubmission::Log(const QString &operation, const QString &copy) const
 {
     if (m_context.writeLog)
-        m_context.writeLog(operation, QDir::toNativeSeparators(QFileInfo(copy).absoluteFilePath()));
+        m_context.writeLog(operation, PlatformFiles::displayPath(QFileInfo(copy).absoluteFilePath()));
 }
 
 void TSubmission::SendWeb(const QString &dataFile)

@@ -1,4 +1,5 @@
 #include "TArchiveSignature.h"
+#include "PlatformFiles.h"
 
 #include "AtomicFile.h"
 #include "KelvoError.h"
@@ -80,7 +81,7 @@ void TArchiveSignature::WriteKeyFile(const QString &path, const QByteArray &key,
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
             || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(text) != text.size()
             || !file.flush())
-            throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+            throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), file.errorString()));
         return;
     }
     AtomicFile::write(path, text);
@@ -94,11 +95,11 @@ QByteArray TArchiveSignature::SignFile(const QString &path, const QByteArray &se
     QFile file;
     QString reason;
     if (RegularFile::open(path, &file, &reason) != RegularFile::Status::Read)
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, reason.isEmpty() ? RegularFile::missingText() : reason));
+        throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), reason.isEmpty() ? RegularFile::missingText() : reason));
     TArchiveVerifier digest;
     const QByteArray sha256 = feed(file, digest) ? digest.Digest() : QByteArray();
     if (sha256.isEmpty())
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), file.errorString()));
     const QByteArray message = TArchiveVerifier::SignedMessage(QFileInfo(path).fileName(), sha256);
     QByteArray signature(SignatureBytes, Qt::Uninitialized);
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, bytesOf(message),

@@ -1,4 +1,5 @@
 #include "THttpDownload.h"
+#include "PlatformFiles.h"
 
 #include "ClientHttpHeaders.h"
 #include "TPieceWorker.h"
@@ -92,7 +93,7 @@ void THttpDownload::Start(const QString &url, const QString &path, const Sink &s
     }
     auto transfer = std::make_unique<Transfer>(path, sink, maxBytes);
     if (!transfer->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        failLater(QStringLiteral("%1: %2").arg(path, transfer->file.errorString()));
+        failLater(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), transfer->file.errorString()));
         return;
     }
     Transfer *t = transfer.get();
@@ -189,7 +190,7 @@ void THttpDownload::ended()
     if (m_tooLarge)
         m_error = QStringLiteral("服务器送来的内容超过 %1 字节，已拒绝").arg(t->maxBytes);
     else if (!t->writeError.isEmpty())
-        m_error = QStringLiteral("%1: %2").arg(path, t->writeError);
+        m_error = QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), t->writeError);
     else if (reply->error() != QNetworkReply::NoError)
         m_error = reply->errorString();
     else if (status < 200 || status > 299)
@@ -197,6 +198,6 @@ void THttpDownload::ended()
     else if (t->expected > 0 && t->written != t->expected)
         m_error = QStringLiteral("传输在 %1 / %2 字节处中断").arg(t->written).arg(t->expected);
     else if (!t->file.flush())
-        m_error = QStringLiteral("%1: %2").arg(path, t->file.errorString());
+        m_error = QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), t->file.errorString());
     emit Finished(m_error.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "TLineFile.h"
+#include "PlatformFiles.h"
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
@@ -17,7 +18,7 @@ QStringList TLineFile::Load(const QString &path, qint64 maxBytes)
     RegularFile::refuseSpecial(path);
     const qint64 size = QFileInfo(path).size();
     if (size > maxBytes)
-        throw KelvoError(QStringLiteral("%1: 文件有 %2 字节，超过了允许的 %3 字节").arg(path).arg(size).arg(maxBytes));
+        throw KelvoError(QStringLiteral("%1: 文件有 %2 字节，超过了允许的 %3 字节").arg(PlatformFiles::displayPath(path)).arg(size).arg(maxBytes));
     return Load(path);
 }
 

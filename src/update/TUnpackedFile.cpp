@@ -18,7 +18,7 @@ TUnpackedFile::TUnpackedFile(const QString &path, quint64 expectedSize, qint64 l
     , m_limit(limit)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw KelvoError(QStringLiteral("%1: %2").arg(path, m_file.errorString()));
+        throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), m_file.errorString()));
     // The room taken at once costs the writing, and making it durable, less
     // than room found page by page. Where the file system cannot, the file
     // grows as it is written.
@@ -51,7 +51,7 @@ void TUnpackedFile::Put(qint64 size)
     if (size <= 0)
         return;
     if (m_limit >= 0 && m_size + quint64(size) > quint64(m_limit))
-        throw KelvoError(QStringLiteral("%1: 解压出的内容多于压缩包注明的 %2 字节").arg(m_file.fileName()).arg(m_limit));
+        throw KelvoError(QStringLiteral("%1: 解压出的内容多于压缩包注明的 %2 字节").arg(PlatformFiles::displayPath(m_file.fileName())).arg(m_limit));
     QByteArray &filled = m_slices[m_next];
     filled.resize(size);
     m_crc = libdeflate_crc32(m_crc, filled.constData(), size_t(size));
@@ -85,5 +85,5 @@ bool TUnpackedFile::writeOut(const QByteArray &piece)
 
 void TUnpackedFile::fail() const
 {
-    throw KelvoError(QStringLiteral("%1: %2").arg(m_file.fileName(), m_error));
+    throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(m_file.fileName()), m_error));
 }

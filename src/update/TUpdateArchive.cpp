@@ -1,4 +1,5 @@
 #include "TUpdateArchive.h"
+#include "PlatformFiles.h"
 
 #include "KelvoError.h"
 #include "TUnpackedFile.h"
@@ -30,7 +31,7 @@ using EntryFile = std::unique_ptr<zip_file_t, EntryCloser>;
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
-    throw KelvoError(QStringLiteral("%1: %2").arg(path, reason));
+    throw KelvoError(QStringLiteral("%1: %2").arg(PlatformFiles::displayPath(path), reason));
 }
 
 QString archiveError(zip_t *archive)

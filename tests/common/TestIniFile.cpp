@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "KelvoError.h"
+#include "PlatformFiles.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -362,7 +363,7 @@ void TestIniFile::failedWriteKeepsFile()
         }
     }
     QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QVERIFY2(message.startsWith(path + QStringLiteral(": ")) && message.size() > path.size() + 2, qPrintable(message));
+    QVERIFY2(message.startsWith(PlatformFiles::displayPath(path) + QStringLiteral(": ")) && message.size() > path.size() + 2, qPrintable(message));
     QCOMPARE(readFile(path), before);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{"profile.ini"});
     QCOMPARE(ini.readString(QStringLiteral("Main"), QStringLiteral("Path")), QStringLiteral("D:\\kelvo\\data"));

@@ -3,6 +3,7 @@
 
 #include "KelvoError.h"
 #include "TextCodec.h"
+#include "PlatformFiles.h"
 #include "XmlDocument.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ void TestXmlDocument::failedSaveKeepsTarget()
             message = e.message();
         }
     }
-    QVERIFY2(message.startsWith(path + QStringLiteral(": ")), qPrintable(message));
+    QVERIFY2(message.startsWith(PlatformFiles::displayPath(path) + QStringLiteral(": ")), qPrintable(message));
     if (fullDisk) {
         QCOMPARE(readFile(path), before);
         QCOMPARE(folderEntries(dir.path()), QStringList{"a.dda"});

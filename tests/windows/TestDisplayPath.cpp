@@ -1,0 +1,53 @@
+#include "TestRegistry.h"
+
+#include "PlatformFiles.h"
+#include "TDocument.h"
+#include "TRecentFiles.h"
+
+#include <QTest>
+
+// Paths are kept with "/" inside the program; the user reads them with "\".
+class TestDisplayPath : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shownWithBackslashes_data();
+    void shownWithBackslashes();
+    void documentCaptions();
+};
+
+void TestDisplayPath::shownWithBackslashes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("kept form") << QStringLiteral("C:/Program Files/Velmarin/kelvo/data/a.dda")
+                               << QStringLiteral("C:\\Program Files\\Velmarin\\kelvo\\data\\a.dda");
+    QTest::newRow("already native") << QStringLiteral("C:\\a\\b.dma") << QStringLiteral("C:\\a\\b.dma");
+    QTest::newRow("network share") << QStringLiteral("//server/share/广告.dda")
+                                   << QStringLiteral("\\\\server\\share\\广告.dda");
+}
+
+void TestDisplayPath::shownWithBackslashes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QCOMPARE(PlatformFiles::displayPath(path), shown);
+    QCOMPARE(TRecentFiles::MenuCaption(0, path), QStringLiteral("&1   ") + shown);
+}
+
+void TestDisplayPath::documentCaptions()
+{
+    TDocument document(1, 0, QStringLiteral("药品广告"), QStringLiteral("C:/kelvo/config/drug/view.xml"), nullptr);
+    QCOMPARE(document.TabHint(), QStringLiteral("C:\\kelvo\\config\\drug\\view.xml"));
+    document.SetPath(QStringLiteral("C:/data/申请.dda"));
+    document.SetModified(true);
+    QCOMPARE(document.Caption(), QStringLiteral("C:\\data\\申请.dda*"));
+    QCOMPARE(document.FrameCaption(), QStringLiteral("Velmarin - [C:\\data\\申请.dda*]"));
+    QCOMPARE(document.TabText(), QStringLiteral("申请.dda*"));
+    QCOMPARE(document.TabHint(), QStringLiteral("C:\\data\\申请.dda"));
+    // What the program works with keeps its form.
+    QCOMPARE(document.Path(), QStringLiteral("C:/data/申请.dda"));
+}
+
+KELVO_REGISTER_TEST(TestDisplayPath)
+#include "TestDisplayPath.moc"
