@@ -11,5 +11,8 @@ bool hasDefaultProgram(const QString &path);
 // Opens the file with the desktop's opener where Qt's desktop services
 // cannot; false where the system has none to start.
 bool openDirectly(const QString &absolutePath);
+// Shows a compiled help file in the system's help viewer (HTML Help on
+// Windows); false where there is none, or it did not show the file.
+bool openCompiledHelp(const QString &absolutePath);
 
 } // namespace DesktopOpener

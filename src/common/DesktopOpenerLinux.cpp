@@ -45,4 +45,10 @@ bool openDirectly(const QString &absolutePath)
     return ShellRun::startProgram(QStringLiteral("xdg-open"), {absolutePath}, QString());
 }
 
+bool openCompiledHelp(const QString &absolutePath)
+{
+    Q_UNUSED(absolutePath);
+    return false;
+}
+
 } // namespace DesktopOpener

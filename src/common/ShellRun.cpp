@@ -67,6 +67,16 @@ bool ShellRun::startProgram(const QString &program, const QStringList &arguments
     return QProcess::startDetached(executable, arguments, workingFolder);
 }
 
+bool ShellRun::openHelpFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    if (!documentOpener() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && DesktopOpener::openCompiledHelp(QFileInfo(path).absoluteFilePath()))
+        return true;
+    return openDocument(path);
+}
+
 bool ShellRun::openDocument(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))

@@ -14,6 +14,9 @@ public:
     // Opens a document with the program the desktop associates with it.
     // False when the file is missing or nothing could open it.
     static bool openDocument(const QString &path);
+    // Opens a compiled help file in the system's help viewer, else as any
+    // document.
+    static bool openHelpFile(const QString &path);
 
     // True when the desktop names a program for the document's type, or
     // cannot tell (Windows: the shell decides when it opens).

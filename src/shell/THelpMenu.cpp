@@ -79,7 +79,9 @@ void THelpMenu::HelpContents()
         Open(m_firstPage);
         return;
     }
-    Open(manual);
+    // In the system's help viewer where there is one (HTML Help), as the
+    // shell would open it otherwise; what happens is not looked at either.
+    ShellRun::openHelpFile(manual);
 }
 
 void THelpMenu::Open(const QString &document)
