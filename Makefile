@@ -50,7 +50,8 @@ fuzz: deps
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	bash scripts/run-fuzz $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-bench: deps
+bench:
+	@bash scripts/install-deps bench
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_TESTS=OFF
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	cmake --build $(BENCHBUILD) --target run_bench
