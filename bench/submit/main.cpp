@@ -1,10 +1,12 @@
 // The time from "导出" to "文件导出成功！" for the staged sample application
 // whose picture is a 5 MB JPEG, against copying the same two files in the same
-// process as cp copies them (std::filesystem::copy_file: the kernel copies),
-// in the same run. Each side runs several times into fresh folders, taken in
-// turn; the figures are the medians. Target: the export takes at most twice as
-// long as the copy. For reference, cp itself started through QProcess, and
-// what starting a process alone (true) costs of that.
+// process the way the export keeps its copies, in the same run: each written
+// beside its target (the kernel copies, copy_file_range), synced to disk and
+// renamed over it. So the ratio is the export's own overhead, not the disk's
+// sync. Each side runs several times into fresh folders, taken in turn, each
+// first in every other run; the figures are the medians. Target: the export
+// takes at most twice as long as the copy. For reference, the same copy without the sync, cp itself started
+// through QProcess, and what starting a process alone (true) costs of that.
 #include "DataFile.h"
 #include "Dialogs.h"
 #include "TFrmExport.h"
@@ -22,9 +24,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,6 +53,30 @@ QString writePicture(const QString &path)
         if (QFileInfo(path).size() >= PictureBytes)
             return path;
     }
+}
+
+// Copies from into folder under its own name: written beside the target,
+// synced when asked and renamed over it. False with errno set on a failure.
+bool copyInto(const QString &from, const QString &folder, bool sync)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(folder + QLatin1Char('/') + QFileInfo(from).fileName());
+    const QByteArray part = target + ".part";
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    const int out = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0 && ::fstat(in, &info) == 0;
+    for (off_t left = info.st_size; ok && left > 0;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        ok = n > 0;
+        left -= n;
+    }
+    ok = ok && (!sync || ::fsync(out) == 0);
+    ok = (out >= 0 && ::close(out) == 0) && ok;
+    ::close(in);
+    return ok && ::rename(part.constData(), target.constData()) == 0;
 }
 
 double median(std::vector<double> values)
@@ -103,42 +132,51 @@ int main(int argc, char **argv)
 
     std::vector<double> exports;
     std::vector<double> copies;
+    std::vector<double> unsynced;
     std::vector<double> cps;
     std::vector<double> starts;
     for (int run = 0; run < Runs; ++run) {
         const QString exportFolder = work.filePath(QStringLiteral("export%1").arg(run));
         const QString copyFolder = work.filePath(QStringLiteral("copy%1").arg(run));
+        const QString unsyncedFolder = work.filePath(QStringLiteral("unsynced%1").arg(run));
         const QString cpFolder = work.filePath(QStringLiteral("cp%1").arg(run));
-        QDir().mkpath(exportFolder);
-        QDir().mkpath(copyFolder);
-        QDir().mkpath(cpFolder);
+        for (const QString &folder : {exportFolder, copyFolder, unsyncedFolder, cpFolder})
+            QDir().mkpath(folder);
 
-        TFrmExport dialog;
-        dialog.SetSubmitFile(copy);
-        dialog.SetPictureFile(picture);
-        dialog.FormShow();
-        dialog.LEExportPath->setText(exportFolder);
-        clock.start();
-        dialog.BitBtn1->click();
-        if (lastMessage != QStringLiteral("文件导出成功！")) {
+        const auto exportOnce = [&] {
+            TFrmExport dialog;
+            dialog.SetSubmitFile(copy);
+            dialog.SetPictureFile(picture);
+            dialog.FormShow();
+            dialog.LEExportPath->setText(exportFolder);
+            clock.start();
+            dialog.BitBtn1->click();
+            exports.push_back(double(finished) / 1e6);
+            if (lastMessage == QStringLiteral("文件导出成功！"))
+                return true;
             std::fprintf(stderr, "export said: %s\n", qPrintable(lastMessage));
+            return false;
+        };
+        const auto copyOnce = [&] {
+            for (const bool sync : {true, false}) {
+                clock.start();
+                bool ok = true;
+                for (const QString &file : {copy, picture})
+                    ok = ok && copyInto(file, sync ? copyFolder : unsyncedFolder, sync);
+                (sync ? copies : unsynced).push_back(double(clock.nsecsElapsed()) / 1e6);
+                if (!ok) {
+                    std::fprintf(stderr, "copy failed: %s\n", std::strerror(errno));
+                    return false;
+                }
+            }
+            return true;
+        };
+        // In turn first and second: a sync also waits for what the one before left unwritten.
+        const bool exportFirst = run % 2 == 0;
+        if (!(exportFirst ? exportOnce() : copyOnce()))
             return 1;
-        }
-        exports.push_back(double(finished) / 1e6);
-
-        clock.start();
-        std::error_code error;
-        for (const QString &file : {copy, picture}) {
-            const std::filesystem::path from(QFile::encodeName(file).toStdString());
-            std::filesystem::copy_file(from, std::filesystem::path(QFile::encodeName(copyFolder).toStdString()) / from.filename(),
-                                       error);
-        }
-        copies.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (error) {
-            std::fprintf(stderr, "copy failed: %s\n", error.message().c_str());
+        if (!(exportFirst ? copyOnce() : exportOnce()))
             return 1;
-        }
-
         clock.start();
         const int status = QProcess::execute(QStringLiteral("cp"), {copy, picture, cpFolder});
         cps.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -155,9 +193,10 @@ int main(int argc, char **argv)
     const double ratio = exportMs / copyMs;
     std::printf("export of the sample application with a %.1f MB picture: %.2f ms (median of %d)\n",
                 double(QFileInfo(picture).size()) / (1024.0 * 1024.0), exportMs, Runs);
-    std::printf("the same two files copied in the same process:          %.2f ms\n", copyMs);
+    std::printf("the same two files copied in the same process, synced:  %.2f ms\n", copyMs);
     std::printf("ratio %.2f (target <= %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "PASS" : "MISS");
-    std::printf("  for reference: cp started through QProcess %.2f ms, of which starting a process (true) %.2f ms\n",
-                median(cps), median(starts));
+    std::printf("  for reference: the same copy unsynced %.2f ms; cp started through QProcess %.2f ms, of which"
+                " starting a process (true) %.2f ms\n",
+                median(unsynced), median(cps), median(starts));
     return 0;
 }
