@@ -210,7 +210,8 @@ bool documents(const QString &kelvo, const QStringList &ten, const QProcessEnvir
     return true;
 }
 
-// Ten data files beside the samples: five copies of each shipped sample.
+// Ten data files beside the samples: five copies of each shipped sample,
+// named in Chinese as a user names them.
 QStringList tenDocuments(const QString &data)
 {
     QStringList files;
@@ -263,7 +264,6 @@ int main(int argc, char *argv[])
         out << "no sample application at " << sample << "\n";
         return 1;
     }
-    const QStringList ten = tenDocuments(data);
 
     const QString runtime = dir.path() + QStringLiteral("/run");
     QDir().mkpath(runtime);
@@ -296,7 +296,13 @@ int main(int argc, char *argv[])
                        .arg(SettledLine::QuietMs);
             ok = startUp(programs, x, StartRuns, true) && ok;
             out << QStringLiteral("memory of open documents, on X, median of %1 runs\n").arg(DocumentRuns);
+            // Made for this series only: the start-ups above and below see the
+            // data folder as shipped (names beyond ASCII in it would load the
+            // collation, a few MB of the sample's figure).
+            const QStringList ten = tenDocuments(data);
             ok = documents(program, ten, x) && ok;
+            for (const QString &file : ten)
+                QFile::remove(file);
         }
     }
     QProcessEnvironment offscreen = env;
