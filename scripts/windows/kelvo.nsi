@@ -15,6 +15,13 @@ RequestExecutionLevel admin
 
 Name "${PRODUCT} ${PRODUCT_ZH}"
 OutFile "${OUTFILE}"
+; The programs' own icon for the setup program and the uninstaller, as the
+; cross build makes it beside the tree.
+!ifndef ICON
+  !define ICON "${TREE}/../cmake/windows/kelvo.ico"
+!endif
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails nevershow
