@@ -172,13 +172,18 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 6) {
-        out << "usage: bench_startup_reader <Kelvo> <KelvoPrt> <observer> <staged kelvo tree> <config.ini>\n";
+        out << "usage: bench_startup_reader <Kelvo> <KelvoPrt> <observer or -> <staged kelvo tree> <config.ini>\n";
         return 2;
     }
     out << "the sample application against a PDF reader opening the same form (qpdfview)\n";
     const QString reader = QStandardPaths::findExecutable(QStringLiteral("qpdfview"));
     if (reader.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
         out << "  skipped: qpdfview or pdfinfo is not installed\n\n";
+        return 0;
+    }
+    // "-": the observer was not built (no xcb Damage extension at build time).
+    if (QString::fromLocal8Bit(argv[3]) == QLatin1String("-")) {
+        out << "  skipped: built without xcb's Damage extension (libxcb-damage0-dev)\n\n";
         return 0;
     }
 
