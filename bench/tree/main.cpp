@@ -4,7 +4,8 @@
 // of the smallest folder), to open a sub-folder of as many files, and to scroll it; then
 // opening a data file whose picture is a 4000 x 3000 JPEG. A 10 ms timer
 // measures the gaps of the event loop. Each figure is printed with its growth
-// from one size to the next (ten times the files: at most 12 times the time)
+// from one size to the next (ten times the files: at most 12 times the time
+// from 10,000 files on)
 // and with its target. Run on X with a window manager (Xvfb and openbox)
 // when both are installed, as a user meets the program; offscreen otherwise.
 #include "ControlTag.h"
@@ -41,6 +42,10 @@ namespace {
 const int Sizes[] = {1000, 10000, 100000};
 constexpr int BlockTargetMs = 50;
 constexpr double GrowthTarget = 12.0;
+// The growth is judged from this size on: below it a step takes a few
+// milliseconds, mostly fixed costs, and one millisecond more swings the
+// factor across the target.
+constexpr int GrowthJudgedFrom = 10000;
 constexpr int LargestShownTargetMs = 400;
 // Files that go, and that come, before the second refresh (a tenth of a smaller folder).
 constexpr int ChangedFiles = 1000;
@@ -286,7 +291,7 @@ void printRounds(const std::vector<Round> &rounds)
         for (size_t i = 1; i < rounds.size(); ++i) {
             const double before = qMax<qint64>(1, rounds[i - 1].figures[step].ms);
             const double growth = rounds[i].figures[step].ms / before;
-            if (growthTarget(step))
+            if (growthTarget(step) && rounds[i - 1].files >= GrowthJudgedFrom)
                 std::printf("  %6d -> %6d files: %6.1fx (target <= %.0fx): %s\n", rounds[i - 1].files,
                             rounds[i].files, growth, GrowthTarget, passOrMiss(growth <= GrowthTarget));
             else
