@@ -60,8 +60,9 @@ QStringList SampleFiles::repoint(const QString &folder, const QString &fromFolde
         if (!sameFolder(named.path(), fromFolder) || !dir.exists(named.fileName()))
             continue;
         XmlDocument document = XmlDocument::load(file.filePath());
+        // In the system's own form, as a picture chosen in the form is kept.
         ElementPath::SetNodeText(document.root(), PictureSteps,
-                                 QDir::cleanPath(toFolder) + QLatin1Char('/') + named.fileName());
+                                 QDir::toNativeSeparators(QDir::cleanPath(toFolder) + QLatin1Char('/') + named.fileName()));
         document.save(file.filePath());
         rewritten << file.filePath();
     }

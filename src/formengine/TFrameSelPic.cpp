@@ -174,7 +174,9 @@ bool TFrameSelPic::eventFilter(QObject *watched, QEvent *event)
 }
 
 // Shows the open dialog until a picture loads or the user cancels; the path
-// keeps its text after every failed attempt.
+// keeps its text after every failed attempt. The chosen path is kept as the
+// system writes it ("\\" on Windows): the user reads it in the field, and the
+// data file and the picture page's address carry it.
 void TFrameSelPic::SpeedButton1Click()
 {
     QPointer<TFrameSelPic> self(this);
@@ -184,8 +186,8 @@ void TFrameSelPic::SpeedButton1Click()
         const QString chosen = Dialogs::openFile(this, QStringLiteral("打开"), folder, dialogFilter());
         if (!self || chosen.isEmpty())
             return;
-        const QString path = QFileInfo(chosen).absoluteFilePath();
-        if (path == current)
+        const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+        if (path == QDir::toNativeSeparators(current))
             return;
         QString problem;
         QImage image = decodeResponsively(path, &problem);

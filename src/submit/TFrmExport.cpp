@@ -1,4 +1,5 @@
 #include "TFrmExport.h"
+#include "PlatformFiles.h"
 #include "ProductTitle.h"
 
 #include "AtomicFile.h"
@@ -123,8 +124,8 @@ int TFrmExport::ShowModal()
 
 void TFrmExport::FormShow()
 {
-    LESrcXMLFileName->setText(m_submitFile);
-    LESrcImgFileName->setText(m_pictureFile);
+    LESrcXMLFileName->setText(PlatformFiles::displayPath(m_submitFile));
+    LESrcImgFileName->setText(PlatformFiles::displayPath(m_pictureFile));
     LEReXMLFileName->setText(TExportNames::DefaultDataName(m_submitFile));
     LEReImgFileName->setText(TExportNames::DefaultPictureName(m_submitFile));
 }
@@ -143,7 +144,8 @@ void TFrmExport::SpeedButton1Click()
     picker.SelectPath(LEExportPath->text().trimmed());
     if (Dialogs::exec(&picker) != QDialog::Accepted)
         return;
-    QString folder = picker.SelectedPath();
+    // The user reads and may go on typing the folder as the system writes it.
+    QString folder = QDir::toNativeSeparators(picker.SelectedPath());
     if (folder.isEmpty())
         return;
     if (!folder.endsWith(QDir::separator()))

@@ -1,4 +1,5 @@
 #include "TFrmMail.h"
+#include "PlatformFiles.h"
 
 #include "Dialogs.h"
 #include "ErrorGuard.h"
@@ -83,7 +84,7 @@ void TFrmMail::FormCreate(const QString &binPath)
 
 void TFrmMail::FormShow()
 {
-    EdtPicPath->setText(m_pictureFile);
+    EdtPicPath->setText(PlatformFiles::displayPath(m_pictureFile));
 }
 
 int TFrmMail::ShowModal()

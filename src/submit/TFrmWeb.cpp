@@ -176,7 +176,7 @@ void TFrmWeb::FormCreate()
 
 void TFrmWeb::FormShow()
 {
-    EdtFileName->setText(m_submitFile);
+    EdtFileName->setText(PlatformFiles::displayPath(m_submitFile));
     // The notice says that nothing can be sent: only true while the test is off.
     if (!m_book.TestEnabled())
         Dialogs::message(NoticeText);

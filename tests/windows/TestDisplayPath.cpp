@@ -1,9 +1,15 @@
 #include "TestRegistry.h"
 
+#include "Dialogs.h"
 #include "PlatformFiles.h"
 #include "TDocument.h"
+#include "TFrmExport.h"
+#include "TFrmMail.h"
+#include "TFrmWeb.h"
 #include "TRecentFiles.h"
 
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Paths are kept with "/" inside the program; the user reads them with "\".
@@ -14,6 +20,7 @@ private slots:
     void shownWithBackslashes_data();
     void shownWithBackslashes();
     void documentCaptions();
+    void submissionDialogsShowPaths();
 };
 
 void TestDisplayPath::shownWithBackslashes_data()
@@ -47,6 +54,41 @@ void TestDisplayPath::documentCaptions()
     QCOMPARE(document.TabHint(), QStringLiteral("C:\\data\\申请.dda"));
     // What the program works with keeps its form.
     QCOMPARE(document.Path(), QStringLiteral("C:/data/申请.dda"));
+}
+
+// The hand-over dialogs show the submission copy and the picture they send.
+void TestDisplayPath::submissionDialogsShowPaths()
+{
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString copy = QStringLiteral("C:/data/申请.dda.xml");
+    const QString picture = QStringLiteral("C:/data/广告.jpg");
+    QStringList shown;
+    Dialogs::setResponder([&](const Dialogs::Request &request, QDialog *modal) {
+        if (auto *web = qobject_cast<TFrmWeb *>(modal))
+            shown << web->EdtFileName->text();
+        if (auto *mail = qobject_cast<TFrmMail *>(modal))
+            shown << mail->EdtPicPath->text();
+        if (auto *exporter = qobject_cast<TFrmExport *>(modal))
+            shown << exporter->LESrcXMLFileName->text() << exporter->LESrcImgFileName->text();
+        Q_UNUSED(request);
+        return Dialogs::Reply();
+    });
+    TFrmWeb web(bin.path(), QStringLiteral("C:/data/申请.dda"));
+    web.SetSubmitFile(copy);
+    web.SetPictureFile(picture);
+    web.ShowModal();
+    TFrmMail mail(bin.path());
+    mail.SetSubmitFile(copy);
+    mail.SetPictureFile(picture);
+    mail.ShowModal();
+    TFrmExport exporter;
+    exporter.SetSubmitFile(copy);
+    exporter.SetPictureFile(picture);
+    exporter.ShowModal();
+    Dialogs::setResponder({});
+    QCOMPARE(shown, (QStringList{QStringLiteral("C:\\data\\申请.dda.xml"), QStringLiteral("C:\\data\\广告.jpg"),
+                                 QStringLiteral("C:\\data\\申请.dda.xml"), QStringLiteral("C:\\data\\广告.jpg")}));
 }
 
 KELVO_REGISTER_TEST(TestDisplayPath)
