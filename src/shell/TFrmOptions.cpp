@@ -192,7 +192,8 @@ void TFrmOptions::FormCreate()
 
 void TFrmOptions::ShowSettings(const QString &dataFolder, const QString &treeRootName, int recentCount)
 {
-    EdtDataPath->setText(dataFolder);
+    // Shown, and kept when confirmed, as the system writes folders.
+    EdtDataPath->setText(QDir::toNativeSeparators(dataFolder));
     LETreeRootName->setText(treeRootName);
     SERecentCount->setValue(recentCount);
 }

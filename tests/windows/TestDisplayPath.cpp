@@ -5,6 +5,7 @@
 #include "TDocument.h"
 #include "TFrmExport.h"
 #include "TFrmMail.h"
+#include "TFrmOptions.h"
 #include "TFrmWeb.h"
 #include "TRecentFiles.h"
 
@@ -21,6 +22,7 @@ private slots:
     void shownWithBackslashes();
     void documentCaptions();
     void submissionDialogsShowPaths();
+    void optionsShowTheDataFolder();
 };
 
 void TestDisplayPath::shownWithBackslashes_data()
@@ -89,6 +91,16 @@ void TestDisplayPath::submissionDialogsShowPaths()
     Dialogs::setResponder({});
     QCOMPARE(shown, (QStringList{QStringLiteral("C:\\data\\申请.dda.xml"), QStringLiteral("C:\\data\\广告.jpg"),
                                  QStringLiteral("C:\\data\\申请.dda.xml"), QStringLiteral("C:\\data\\广告.jpg")}));
+}
+
+// The data folder the options show is the one OK writes to Kelvo.ini.
+void TestDisplayPath::optionsShowTheDataFolder()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    TFrmOptions dialog(config.filePath(QStringLiteral("config.ini")));
+    dialog.ShowSettings(QStringLiteral("C:/Program Files/Velmarin/kelvo/data/"), QStringLiteral("数据文件"), 10);
+    QCOMPARE(dialog.EdtDataPath->text(), QStringLiteral("C:\\Program Files\\Velmarin\\kelvo\\data\\"));
 }
 
 KELVO_REGISTER_TEST(TestDisplayPath)
