@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <filesystem>
+
 // How files and programs are named and kept on this platform: the few
 // differences that ordinary code needs, with one implementation per system
 // (PlatformFilesLinux.cpp, PlatformFilesWindows.cpp, chosen by the build).
@@ -13,6 +15,10 @@ QString pluginFile(const QString &name);
 // A relative path as written by the Windows programs ("\" between folders)
 // in the form this system opens.
 QString localPath(const QString &windowsPath);
+// The path as the C++ library's file functions take it. On Windows that is
+// the wide name: a narrow one would be read in another code page than the
+// one it was written in, and a Chinese name would name another file.
+std::filesystem::path nativePath(const QString &path);
 // A path as the user reads it, in captions, messages and the log: with this
 // system's separators ("\\" on Windows). What files and settings store keeps
 // its own form.

@@ -25,6 +25,11 @@ QString localPath(const QString &windowsPath)
     return path;
 }
 
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
 QString displayPath(const QString &path)
 {
     return path;

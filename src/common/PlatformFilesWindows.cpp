@@ -26,6 +26,11 @@ QString localPath(const QString &windowsPath)
     return windowsPath;
 }
 
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(path.toStdWString());
+}
+
 QString displayPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);

@@ -81,8 +81,7 @@ QString TFileTreeLister::listingError(const QString &folder, bool *missing)
     if (missing)
         *missing = false;
     std::error_code error;
-    const std::filesystem::directory_iterator it(std::filesystem::path(QFile::encodeName(folder).toStdString()),
-                                                 error);
+    const std::filesystem::directory_iterator it(PlatformFiles::nativePath(folder), error);
     if (!error)
         return QString();
     if (missing)

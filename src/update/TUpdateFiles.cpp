@@ -157,8 +157,7 @@ bool TUpdateFiles::MoveFile(const QString &source, const QString &destination, Q
     if (!existing.isDir() && syncFile(source)) {
         QFile::setPermissions(source, installedPermissions(source, existing));
         std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(source).toStdString()),
-                                std::filesystem::path(QFile::encodeName(destination).toStdString()), error);
+        std::filesystem::rename(PlatformFiles::nativePath(source), PlatformFiles::nativePath(destination), error);
         if (!error)
             return true;
         // Another disk, or a folder missing: the copy says why it fails.
