@@ -72,21 +72,20 @@ BOOL CALLBACK matchWindow(HWND hwnd, LPARAM data)
 }
 
 // The top-level window of this identity, as FindWindow would give it, or one
-// of our programs' windows that publishes the class name.
+// of our programs' windows that publishes the class name, or, where no class
+// is asked for, the title (the main window's caption names its document).
 HWND locate(const QString &className, const QString &title)
 {
     const std::wstring cls = wide(className);
     const std::wstring text = wide(title);
     if (HWND hwnd = FindWindowW(className.isEmpty() ? nullptr : cls.c_str(), text.c_str()))
         return hwnd;
-    if (className.isEmpty())
-        return nullptr;
     Search search;
     search.className = className;
     search.title = title;
-    search.atom = GlobalFindAtomW(cls.c_str());
+    search.atom = className.isEmpty() ? ATOM(0) : GlobalFindAtomW(cls.c_str());
     search.titleAtom = GlobalFindAtomW(text.c_str());
-    if (search.atom == 0)
+    if (className.isEmpty() ? search.titleAtom == 0 : search.atom == 0)
         return nullptr;
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;

@@ -56,6 +56,7 @@ private slots:
     void foreignDataRefused();
     void floodAnsweredBusy();
     void foundWhileCaptionNamesDocument();
+    void closedByTitleWhileCaptionNamesDocument();
 };
 
 void TestWindowHandOver::fileReachesWindow_data()
@@ -164,6 +165,24 @@ void TestWindowHandOver::foundWhileCaptionNamesDocument()
     QVERIFY(!platform.findWindow(WindowClass, QStringLiteral("Velmarin - [C:/data/other.dda]")));
     platform.withdrawWindow(&window);
     QVERIFY(!platform.findWindow(WindowClass, title));
+}
+
+// The updater closes the main program by its title alone, whatever document
+// the caption names.
+void TestWindowHandOver::closedByTitleWhileCaptionNamesDocument()
+{
+    PlatformWindows platform;
+    const QString title = QStringLiteral("Velmarin");
+    ReceivingWindow window(title);
+    platform.publishWindow(&window, WindowClass, title);
+    window.setWindowTitle(QStringLiteral("Velmarin - [C:/data/a.dda]"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(platform.findWindow(QString(), title));
+    QVERIFY(platform.sendClose(QString(), title));
+    QTRY_VERIFY(!window.isVisible());
+    platform.withdrawWindow(&window);
+    QVERIFY(!platform.findWindow(QString(), title));
 }
 
 KELVO_REGISTER_TEST(TestWindowHandOver)
