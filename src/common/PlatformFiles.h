@@ -35,6 +35,9 @@ void reserveRoom(int handle, quint64 bytes);
 void startWriting(int handle, qint64 from, qint64 length);
 // True when the folder's own access rights let this user change it.
 bool isFolderWritable(const QString &path);
+// The top folder of the folder picker: the file system's root, or "" for
+// the computer, whose folders are its drives (Windows).
+QString folderPickerTop();
 // True where the picture-page viewer KelvoWeb is built; where no Web engine
 // is (Windows), the user's default browser shows the page instead.
 bool hasPictureViewer();

@@ -30,6 +30,11 @@ std::filesystem::path nativePath(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+QString folderPickerTop()
+{
+    return QStringLiteral("/");
+}
+
 QString displayPath(const QString &path)
 {
     return path;

@@ -70,6 +70,12 @@ bool isFolderWritable(const QString &path)
     return writable;
 }
 
+// Every drive is a folder of the computer, so that a file can go to any of them.
+QString folderPickerTop()
+{
+    return QString();
+}
+
 bool hasPictureViewer()
 {
     return false;

@@ -94,6 +94,10 @@ TFileTreeListing TFileTreeLister::read(const QString &folder, const TFileNameOrd
                                        TFileTreeEntries entries)
 {
     TFileTreeListing listing;
+    if (folder.isEmpty()) {
+        listing.entries = drives();
+        return listing;
+    }
     listing.error = listingError(folder, &listing.missing);
     if (!listing.error.isEmpty()) {
         if (listing.missing)
@@ -112,6 +116,16 @@ TFileTreeListing TFileTreeLister::read(const QString &folder, const TFileNameOrd
     }
     sortEntries(listing.entries, order);
     return listing;
+}
+
+// In the system's order (by letter on Windows), each named by its root ("C:/").
+QList<TFileTreeEntry> TFileTreeLister::drives()
+{
+    QList<TFileTreeEntry> entries;
+    const QFileInfoList roots = QDir::drives();
+    for (const QFileInfo &root : roots)
+        entries.append({root.filePath(), true});
+    return entries;
 }
 
 void TFileTreeLister::match(const QList<TFileTreeEntry> &rows, const QList<TFileTreeEntry> &entries,

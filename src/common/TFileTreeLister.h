@@ -43,10 +43,13 @@ public:
     // The tree's order: folders first, then files, each by name (TFileNameOrder).
     static bool before(const TFileNameOrder &order, const TFileTreeEntry &a, const TFileTreeEntry &b);
 
-    // Reads and sorts one folder where it is called. Gives up with what it has
-    // when the calling thread is asked to stop.
+    // Reads and sorts one folder where it is called; "" is the computer, whose
+    // entries are its drives. Gives up with what it has when the calling
+    // thread is asked to stop.
     static TFileTreeListing read(const QString &folder, const TFileNameOrder &order,
                                  TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
+    // The drives' roots as folders named "C:/" ("/" where there is one root).
+    static QList<TFileTreeEntry> drives();
     // The error text when a folder cannot be listed, "" when it can; missing
     // says that it is gone (or is a file) rather than unreadable.
     static QString listingError(const QString &folder, bool *missing = nullptr);

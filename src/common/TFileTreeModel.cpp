@@ -53,7 +53,7 @@ struct TFileTreeModel::Merge {
 TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale, QObject *parent,
                                TFileTreeEntries entries)
     : QAbstractItemModel(parent)
-    , m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
+    , m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath()))
     , m_entries(entries)
     , m_order(sortLocale)
     , m_root(std::make_unique<Node>())
@@ -61,7 +61,7 @@ TFileTreeModel::TFileTreeModel(const QString &folder, const QLocale &sortLocale,
 {
     qRegisterMetaType<TFileTreeListing>();
     auto top = std::make_unique<Node>();
-    const QString name = QFileInfo(m_folder).fileName();
+    const QString name = m_folder.isEmpty() ? QStringLiteral("计算机") : QFileInfo(m_folder).fileName();
     top->entry = {name.isEmpty() ? m_folder : name, true};
     top->parent = m_root.get();
     m_root->children.push_back(std::move(top));
@@ -127,10 +127,18 @@ QModelIndex TFileTreeModel::topNode() const
     return indexOf(*topFolder());
 }
 
+bool TFileTreeModel::isDrive(const Node &node) const
+{
+    return m_folder.isEmpty() && node.parent == topFolder();
+}
+
 QString TFileTreeModel::pathOf(const Node &node) const
 {
     if (&node == topFolder())
         return m_folder;
+    // A drive's path is its root: "C:" alone names the current folder on drive C.
+    if (isDrive(node))
+        return node.entry.name;
     const QString above = pathOf(*node.parent);
     return above.endsWith(QLatin1Char('/')) ? above + node.entry.name
                                             : above + QLatin1Char('/') + node.entry.name;
@@ -148,14 +156,29 @@ bool TFileTreeModel::isFolder(const QModelIndex &index) const
 
 bool TFileTreeModel::segmentsOf(const QString &path, QStringList *segments) const
 {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     segments->clear();
+    if (m_folder.isEmpty() && path.isEmpty())
+        return true;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (m_folder.isEmpty())
+        return driveSegmentsOf(clean, segments);
     if (clean == m_folder)
         return true;
     const QString prefix = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
     if (!clean.startsWith(prefix))
         return false;
     *segments = clean.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return true;
+}
+
+// The drive's root as the drives are named ("D:/", "/"), then the folders below it.
+bool TFileTreeModel::driveSegmentsOf(const QString &clean, QStringList *segments)
+{
+    const qsizetype slash = clean.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    segments->append(clean.left(slash + 1).toUpper());
+    segments->append(clean.mid(slash + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts));
     return true;
 }
 
@@ -253,7 +276,7 @@ QVariant TFileTreeModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return node->entry.name;
+        return isDrive(*node) ? QDir::toNativeSeparators(node->entry.name) : node->entry.name;
     case Qt::DecorationRole:
         return icon(node->entry.isDir);
     default:

@@ -11,7 +11,8 @@
 class QElapsedTimer;
 
 // The file-system tree of the data-file tree and the folder picker: one folder
-// as the single top node, its folders (and files) below it, folders first. Each folder is read when it is first
+// as the single top node, its folders (and files) below it, folders first.
+// The folder "" is the computer ("计算机"), whose folders are its drives. Each folder is read when it is first
 // opened, by a thread of its own, and its rows arrive in chunks between which
 // the window goes on working, so that a folder of thousands of files never
 // freezes it. The disk is not watched: only refresh() reads it again, in place,
@@ -30,7 +31,8 @@ public:
                             TFileTreeEntries entries = TFileTreeEntries::FoldersAndFiles);
     ~TFileTreeModel() override;
 
-    // The top folder, cleaned and absolute, without a trailing separator.
+    // The top folder, cleaned and absolute, without a trailing separator
+    // ("" for the computer).
     QString rootFolder() const { return m_folder; }
     QModelIndex topNode() const;
     // The file-system path of a node ("" for none).
@@ -72,8 +74,10 @@ private:
     Node *topFolder() const;
     QModelIndex indexOf(const Node &node) const;
     QString pathOf(const Node &node) const;
+    bool isDrive(const Node &node) const;
     // The names from the top folder down to a path; false when it lies elsewhere.
     bool segmentsOf(const QString &path, QStringList *segments) const;
+    static bool driveSegmentsOf(const QString &clean, QStringList *segments);
     Node *findFolder(const QString &path) const;
     static Node *childNamed(const Node &folder, const QString &name);
     // The rows of a folder, also while a listing is being taken in.

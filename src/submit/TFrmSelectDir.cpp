@@ -1,5 +1,6 @@
 #include "TFrmSelectDir.h"
 
+#include "PlatformFiles.h"
 #include "TFileTreeModel.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ TFrmSelectDir::~TFrmSelectDir() = default;
 
 QString TFrmSelectDir::TreeRoot()
 {
-    return QDir::rootPath();
+    return PlatformFiles::folderPickerTop();
 }
 
 QString TFrmSelectDir::SelectedPath() const

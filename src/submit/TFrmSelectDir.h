@@ -20,7 +20,7 @@ public:
     QPushButton *BtnOK;
     QPushButton *BtnCancel;
 
-    // The top of the tree: the whole file system.
+    // The top of the tree: the whole file system ("" for the computer's drives).
     static QString TreeRoot();
 
     // The file-system path of the folder selected in the tree, "" for none.

@@ -1,4 +1,5 @@
 #include "DialogScript.h"
+#include "TFileTreeModel.h"
 #include "TFrmSelectDir.h"
 #include "TestRegistry.h"
 
@@ -68,6 +69,37 @@ private slots:
         const QString full = m_dir.filePath(path);
         QCOMPARE(dialog.SelectPath(full), taken);
         QCOMPARE(dialog.SelectedPath(), taken ? QDir::toNativeSeparators(full) : before);
+    }
+
+    // The computer as the top (the picker's top on Windows): its folders are
+    // the drives ("/" alone here), each named by its root, and a path is
+    // found below its drive.
+    void computerHoldsTheDrives()
+    {
+        TFileTreeModel model(QString(), QLocale(), nullptr, TFileTreeEntries::VisibleFolders);
+        const QModelIndex top = model.topNode();
+        QCOMPARE(top.data().toString(), QStringLiteral("计算机"));
+        QCOMPARE(model.filePath(top), QString());
+        QStringList drives;
+        for (const QFileInfo &root : QDir::drives())
+            drives << root.filePath();
+        QTRY_COMPARE(model.rowCount(top), int(drives.size()));
+        for (int row = 0; row < drives.size(); ++row) {
+            const QModelIndex drive = model.index(row, 0, top);
+            QCOMPARE(model.filePath(drive), drives.at(row));
+            QCOMPARE(drive.data().toString(), QDir::toNativeSeparators(drives.at(row)));
+            QCOMPARE(model.index(drives.at(row)), drive);
+        }
+
+        const QString nested = QDir::cleanPath(m_dir.filePath(QStringLiteral("out/中文")));
+        const QModelIndex found = model.index(nested);
+        QVERIFY(found.isValid());
+        QCOMPARE(model.filePath(found), nested);
+        QModelIndex drive = found;
+        while (drive.parent() != top)
+            drive = drive.parent();
+        QCOMPARE(model.filePath(drive), QDir::rootPath());
+        QVERIFY(!model.index(m_dir.filePath(QStringLiteral("out/a-file.txt"))).isValid());
     }
 
     // A caller reads the folder after "确定" and nothing after "取消".
