@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@ private:
     std::unique_ptr<DialogScript> m_dialogs;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A picture the user chooses is named as the system writes paths (backslashes on Windows).
+    QString chosen(const QString &file) const { return QDir::toNativeSeparators(file); }
 
     void choose(const QStringList &answers)
     {
@@ -94,7 +97,7 @@ private slots:
     void choosingAPictureShowsItAtItsOwnSize()
     {
         choose({path("big.jpg")});
-        QCOMPARE(m_frame->picturePath(), path("big.jpg"));
+        QCOMPARE(m_frame->picturePath(), chosen(path("big.jpg")));
         QVERIFY(m_frame->hasPicture());
         QCOMPARE(m_frame->pictureSize(), QSize(900, 700));
         QCOMPARE(m_frame->Image->size(), QSize(900, 700));
@@ -137,7 +140,7 @@ private slots:
     void unloadableFileAsksAgain()
     {
         choose({path("small.jpg")});
-        QCOMPARE(m_frame->picturePath(), path("small.jpg"));
+        QCOMPARE(m_frame->picturePath(), chosen(path("small.jpg")));
         m_host->resetMarks();
         m_dialogs->clear();
 
@@ -148,14 +151,14 @@ private slots:
         QCOMPARE(messages.size(), 3);
         for (const QString &message : messages)
             QCOMPARE(message.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("无法载入图片文件，请重试！"));
-        QCOMPARE(m_frame->picturePath(), path("small.jpg"));
+        QCOMPARE(m_frame->picturePath(), chosen(path("small.jpg")));
         QCOMPARE(m_frame->pictureSize(), QSize(40, 30));
         QVERIFY(!m_host->modified);
 
         m_dialogs->clear();
         choose({path("text.jpg"), path("big.jpg")});
         QCOMPARE(m_dialogs->count(Dialogs::Kind::OpenFile), 2);
-        QCOMPARE(m_frame->picturePath(), path("big.jpg"));
+        QCOMPARE(m_frame->picturePath(), chosen(path("big.jpg")));
         QCOMPARE(m_frame->pictureSize(), QSize(900, 700));
         QVERIFY(m_host->modified);
     }
@@ -198,7 +201,7 @@ private slots:
         QCOMPARE(QImageReader(file).size(), size);
         choose({file});
         QVERIFY(m_dialogs->texts(Dialogs::Kind::Message).isEmpty());
-        QCOMPARE(m_frame->picturePath(), file);
+        QCOMPARE(m_frame->picturePath(), chosen(file));
         QCOMPARE(m_frame->pictureSize(), shown);
         m_frame->setPicturePath(QString());
         m_frame->setPicturePath(file);
