@@ -172,8 +172,13 @@ QString GetPictureFile(const QString &dataFile)
 QString MakeSubmitCopy(const QString &dataFile)
 {
     const QString copy = dataFile + QStringLiteral(".xml");
-    if (QFileInfo::exists(copy) && !QFile::remove(copy))
-        return QString();
+    if (QFileInfo::exists(copy)) {
+        // An earlier copy that was made read-only is still ours to replace;
+        // Windows removes no read-only file.
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+        if (!QFile::remove(copy))
+            return QString();
+    }
     if (!AtomicFile::tryCopy(dataFile, copy))
         return QString();
     try {

@@ -400,9 +400,6 @@ private slots:
     {
         writeGbXml(path("d.dda"), "<Session><DocInfo><file1>新</file1></DocInfo></Session>");
         writeFile(path("d.dda.xml"), "old copy, not even XML");
-#ifdef Q_OS_WIN
-        QSKIP("Windows keeps a read-only file from being replaced: the old copy stays there");
-#endif
         QFile::setPermissions(path("d.dda.xml"), QFile::ReadOwner);
         const QString copy = MakeSubmitCopy(path("d.dda"));
         QCOMPARE(copy, path("d.dda.xml"));
