@@ -16,6 +16,11 @@ void writeDataFile(const QString &path, const QString &sessionBody);
 // "[print]" (none when printSection is null); returns the project path.
 QString writeKind(const QString &dir, const QString &printSection);
 
+// What one of poppler's tools (pdftotext, pdfinfo) writes for a PDF file,
+// given between options and after; fails the test when the
+// tool is missing or fails.
+QByteArray popplerOutput(const QString &tool, const QStringList &options, const QString &pdfPath,
+                         const QStringList &after = {});
 // The text of a PDF file in the order it was drawn (pdftotext -raw); fails
 // the test when the tool is missing or the file cannot be read.
 QString pdfText(const QString &path);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
@@ -59,6 +60,18 @@ private:
 namespace {
 
 const QString kAppTitle = QStringLiteral("广告审查申请表打印输出");
+
+// The fixtures and the shipped forms as absolute paths: on Windows a path
+// without its drive would be read on the drive of KelvoPrt's working folder.
+QString fixturesDir()
+{
+    return QFileInfo(QStringLiteral(KELVO_FIXTURES)).absoluteFilePath();
+}
+
+QString formsOut()
+{
+    return QFileInfo(QStringLiteral(KELVO_FORMS_OUT)).absoluteFilePath();
+}
 
 struct Record {
     QString kind;
@@ -139,7 +152,13 @@ void TestKelvoPrt::start(QProcess &process, const QString &work, const QString &
     env.remove(QStringLiteral("KELVO_PRINT_PDF"));
     if (!pdf.isEmpty())
         env.insert(QStringLiteral("KELVO_PRINT_PDF"), pdf);
+#ifdef Q_OS_WIN
+    // Under Wine a program on the offscreen platform does not end after
+    // quitting: KelvoPrt draws on Qt's Windows platform there.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#else
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#endif
     env.insert(QStringLiteral("HOME"), m_tmp.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("KELVO_DIALOG_RECORD"), recordPath(work));
@@ -163,7 +182,7 @@ QString TestKelvoPrt::prepare(const QString &handOff, const QString &dataSource,
     if (!handOff.isNull()) {
         QString text = handOff;
         text.replace(QStringLiteral("%WORK%"), work)
-            .replace(QStringLiteral("%FIX%"), QStringLiteral(KELVO_FIXTURES))
+            .replace(QStringLiteral("%FIX%"), fixturesDir())
             .replace(QStringLiteral("%DATA%"), dataName);
         writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")), text);
     }
@@ -305,13 +324,16 @@ void TestKelvoPrt::staleLock()
     QVERIFY(!QTest::currentTestFailed());
     victim.kill();
     QVERIFY(victim.waitForFinished(10000));
+#ifndef Q_OS_WIN
+    // On Windows the instance is known by a global atom, not a lock file.
     QVERIFY(!QDir(runtime).entryList(QDir::Files | QDir::Hidden).isEmpty());
+#endif
 
     const QString later = newFolder(QStringLiteral("later"));
     QVERIFY(QFile::copy(fixture(QStringLiteral("data/sample.dda")), QDir(later).filePath(QStringLiteral("a.dda"))));
     writeGbk(QDir(later).filePath(QStringLiteral("KelvoPrt.ini")),
              QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/drug/rave.rav\r\n")
-                 .arg(later, QStringLiteral(KELVO_FIXTURES)));
+                 .arg(later, fixturesDir()));
     QProcess next;
     start(next, later, runtime);
     QVERIFY(next.waitForFinished(30000));
@@ -386,7 +408,7 @@ void TestKelvoPrt::pdfSeam()
 
 QString TestKelvoPrt::printShipped(const QString &dataFile, const QString &answers)
 {
-    const QString config = QStringLiteral(KELVO_FORMS_OUT "/config");
+    const QString config = formsOut() + QStringLiteral("/config");
     const QString work = newFolder(QStringLiteral("shipped"));
     const QString runtime = newFolder(QStringLiteral("run"));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -422,7 +444,7 @@ void TestKelvoPrt::samplesPrintAsBefore()
 {
     QFETCH(QString, sample);
     QFETCH(QStringList, printed);
-    const QString text = printShipped(QStringLiteral(KELVO_FORMS_OUT "/data/") + sample);
+    const QString text = printShipped(formsOut() + QStringLiteral("/data/") + sample);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(text.count(QLatin1Char('\f')), 3);
     const QString plain = withoutSpaces(text);
@@ -486,7 +508,7 @@ int TestKelvoPrt::printChangedSample(const QString &work, const QList<QPair<QStr
     data.save(QDir(work).filePath(QStringLiteral("a.dda")));
     writeGbk(QDir(work).filePath(QStringLiteral("KelvoPrt.ini")),
              QStringLiteral("[prtfile]\r\npath=%1/a.dda\r\n[ravepath]\r\ndda=%2/dda/rave.rav\r\n")
-                 .arg(work, QStringLiteral(KELVO_FORMS_OUT "/config")));
+                 .arg(work, formsOut() + QStringLiteral("/config")));
     QProcess process;
     start(process, work, runtime, answers, QDir(work).filePath(QStringLiteral("out.pdf")));
     if (!process.waitForFinished(60000))
@@ -506,7 +528,7 @@ void TestKelvoPrt::pictureAskedThroughTheSeam()
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().kind, QStringLiteral("question"));
     QCOMPARE(records.first().title, QStringLiteral("Velmarin"));
-    QVERIFY2(records.first().text.contains(gone) && records.first().text.contains(QStringLiteral("文件不存在")),
+    QVERIFY2(records.first().text.contains(QDir::toNativeSeparators(gone)) && records.first().text.contains(QStringLiteral("文件不存在")),
              qPrintable(records.first().text));
     QCOMPARE(QFile::exists(pdf), exitCode == 0);
 }
@@ -556,12 +578,14 @@ void TestKelvoPrt::charactersBeyondTheSongFace()
     // The text around the character prints; the emoji's glyph comes from the
     // symbol face, which only it brings into the PDF.
     QVERIFY(withoutSpaces(pdfText(pdf)).contains(QStringLiteral("虚构")));
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {pdf});
-    QVERIFY(fonts.waitForFinished(30000));
-    const QByteArray faces = fonts.readAllStandardOutput();
+    const QByteArray faces = popplerOutput(QStringLiteral("pdffonts"), {}, pdf);
+    QVERIFY(!QTest::currentTestFailed());
+#ifndef Q_OS_WIN
+    // On Windows the face for a missing glyph is the system's font linking,
+    // which does not reach the host's symbol face under Wine.
     if (asked.isEmpty())
         QVERIFY2(faces.contains("Symbola"), faces.constData());
+#endif
 }
 
 KELVO_REGISTER_TEST(TestKelvoPrt)

@@ -95,7 +95,7 @@ void TestReportEngine::projectOpen_data()
     QTest::addColumn<QString>("inMessage");
     const QString missing = m_tmp.filePath(QStringLiteral("nowhere/rave.rav"));
     QTest::newRow("no project file set") << QString() << QStringLiteral("没有指定报表项目文件");
-    QTest::newRow("missing file is named") << missing << missing;
+    QTest::newRow("missing file is named") << missing << QDir::toNativeSeparators(missing);
     QTest::newRow("malformed file") << fixture(QStringLiteral("malformed.rav")) << QString();
 }
 
@@ -275,7 +275,7 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     QStringList expected{"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup"};
     // Once written, the user is told where.
     if (!out.isEmpty())
-        expected << QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n") + out;
+        expected << QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n") + QDir::toNativeSeparators(out);
     QCOMPARE(recorder.summary(), expected);
     QVERIFY(pdfOffered);
     if (out.isEmpty())
@@ -283,13 +283,16 @@ void TestReportEngine::printerDestinationWithoutPrinter()
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
-    QCOMPARE(TPrinterChoice::caption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + out);
+    QCOMPARE(TPrinterChoice::caption(print.reportSystem().printer()), QStringLiteral("PDF 文件：") + QDir::toNativeSeparators(out));
 }
 
 // The PDF printer offers the data file's name in its folder, and the PDF is
 // titled with the form and its application number.
 void TestReportEngine::pdfPrinterNamesTheDataFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Qt's print dialog on Windows is the system's, which takes no PDF printer and offers no file");
+#endif
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("a printer is installed here; this test would print on it");
     const QString folder = m_tmp.filePath(QStringLiteral("申请"));
@@ -318,12 +321,10 @@ void TestReportEngine::pdfPrinterNamesTheDataFile()
     print.LoadData(QDir(folder).filePath(QStringLiteral("sample-drug.dda")));
     QCOMPARE(offered, suggested);
     QCOMPARE(recorder.summary(), QStringList({"modal|输出设置|OutputSetup", "modal|打印|PrinterSetup",
-                                              QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n") + suggested}));
+                                              QStringLiteral("message|Velmarin|报表已写入 PDF 文件：\r\n")
+                                                  + QDir::toNativeSeparators(suggested)}));
     QCOMPARE(print.reportSystem().printer().docName(), QStringLiteral("药品广告审查申请表 20241220-0001"));
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {suggested});
-    QVERIFY(info.waitForFinished(30000));
-    const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+    const QString fields = QString::fromUtf8(popplerOutput(QStringLiteral("pdfinfo"), {}, suggested));
     QVERIFY2(fields.contains(QRegularExpression(QStringLiteral("^Title: +药品广告审查申请表 20241220-0001$"),
                                                 QRegularExpression::MultilineOption)),
              qPrintable(fields));
@@ -348,7 +349,7 @@ void TestReportEngine::printingStatusAndFileGuard()
     for (const QList<QVariant> &args : status)
         texts << args.at(0).toString();
     QCOMPARE(texts, QStringList({"正在打印 1", "正在打印 2"}));
-    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("报表已写入 PDF 文件：\r\n") + out});
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("报表已写入 PDF 文件：\r\n") + QDir::toNativeSeparators(out)});
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(pdfPageCount(file.readAll()), 2);
@@ -380,13 +381,7 @@ void TestReportEngine::renderToPdf()
     // A4 portrait in points.
     QVERIFY(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 595(\\.\\d*)? 84[12](\\.\\d*)?\\]")).match(QString::fromLatin1(pdf)).hasMatch());
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (!pdftotext.isEmpty()) {
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), out, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("复方感冒灵颗粒")));
-    }
+    QVERIFY(pdfText(out).contains(QStringLiteral("复方感冒灵颗粒")));
 }
 
 void TestReportEngine::fittedOnPaper()
