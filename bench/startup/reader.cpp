@@ -8,6 +8,7 @@
 // ABBA order; the medians are compared. Kelvo's own report of the settled
 // moment (as the start-up benchmark takes it) is printed beside the
 // observer's for a cross-check. Without qpdfview the row is skipped.
+#include "StartupFigures.h"
 #include "VirtualDesktop.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,11 @@
 
 namespace {
 
+using StartupFigures::copyTree;
+using StartupFigures::median;
+using StartupFigures::ratio;
+using StartupFigures::verdict;
+
 constexpr int Rounds = 15;
 constexpr double TimeTarget = 0.6;       // Kelvo's settled form against the reader's
 constexpr int ExpectedPages = 3;
@@ -32,32 +38,6 @@ constexpr double QuietMs = 400;          // as SettledLine: its line comes that 
 const QString Screen = QStringLiteral("1280x1024x24");
 
 QTextStream out(stdout);
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
-}
 
 struct Observed {
     double firstMs = -1;
@@ -156,14 +136,6 @@ int pageCount(const QString &pdf)
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = pages.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString verdict(double figure, double target)
-{
-    return QStringLiteral("%1 (target <= %2): %3")
-        .arg(figure, 0, 'f', 2)
-        .arg(target, 0, 'f', 1)
-        .arg(figure <= target ? QStringLiteral("PASS") : QStringLiteral("MISS"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 // platform for reference.
 #include "ChildRun.h"
 #include "SettledLine.h"
+#include "StartupFigures.h"
 #include "VirtualDesktop.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,11 @@
 #include <utility>
 
 namespace {
+
+using StartupFigures::copyTree;
+using StartupFigures::median;
+using StartupFigures::ratio;
+using StartupFigures::verdict;
 
 constexpr int StartRuns = 15;
 constexpr int DocumentRuns = 5;
@@ -46,27 +52,6 @@ const QString Screen = QStringLiteral("1280x1024x24");
 QTextStream out(stdout);
 // Where each run's standard error goes; shown when a run fails.
 QString errors;
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0.0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
 
 struct Sample {
     QList<double> exposedMs;
@@ -103,20 +88,6 @@ bool alternate(const QList<std::function<ChildRun()>> &programs, int runs, QList
         }
     }
     return true;
-}
-
-QString verdict(double figure, double target, int decimals = 2, const QString &unit = QString())
-{
-    return QStringLiteral("%1%4 (target <= %2%4): %3")
-        .arg(figure, 0, 'f', decimals)
-        .arg(target, 0, 'f', decimals > 1 ? 1 : decimals)
-        .arg(figure <= target ? QStringLiteral("PASS") : QStringLiteral("MISS"))
-        .arg(unit);
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
 }
 
 // The programs of one series, all with the same environment.
